@@ -189,12 +189,28 @@ TFbDatabase::~TFbDatabase()
     Disconnect();
 }
 
+void TFbDatabase::SetAttachWatch(TFbAttachWatch watch)
+{
+    FWatch = std::move(watch);
+}
+
 void TFbDatabase::Connect()
 {
     if (FImpl->Attachment != nullptr)
         return;
-    FImpl->Attachment = Attach(FParams, false, 0);
+    if (FWatch.MayAttach && !FWatch.MayAttach())
+        throw EFbError(QStringLiteral("The database server cannot be reached."),
+            { isc_network_error }, QString(), -902);
+    try {
+        FImpl->Attachment = Attach(FParams, false, 0);
+    } catch (const EFbError& e) {
+        if (e.IsLostConnection() && FWatch.Unreachable)
+            FWatch.Unreachable(e);
+        throw;
+    }
     ++FImpl->Attachments;
+    if (FWatch.Attached)
+        FWatch.Attached();
 }
 
 void TFbDatabase::Disconnect() noexcept

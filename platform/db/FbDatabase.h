@@ -46,6 +46,17 @@ enum class TFbProvider
     fpRemote
 };
 
+// Watches the attachments of one connection (the program keeps its connection state with it):
+// asked before each attempt to attach, where false raises the lost-connection error at once
+// without asking the server; told of each attachment made and of each attempt that found the
+// server unreachable. Members left empty are not called.
+struct TFbAttachWatch
+{
+    std::function<bool()> MayAttach;
+    std::function<void()> Attached;
+    std::function<void(const EFbError& error)> Unreachable;
+};
+
 struct TFbConnectParams
 {
     QString DatabaseName; // file path, or host[/port]:path or host[/port]:alias
@@ -63,6 +74,8 @@ public:
     TFbDatabase& operator=(const TFbDatabase&) = delete;
 
     [[nodiscard]] const TFbConnectParams& Params() const noexcept { return FParams; }
+
+    void SetAttachWatch(TFbAttachWatch watch);
 
     // Attaches when not attached yet; a no-op otherwise.
     void Connect();
@@ -94,6 +107,7 @@ public:
 
 private:
     TFbConnectParams FParams;
+    TFbAttachWatch FWatch;
     std::unique_ptr<TImpl> FImpl;
     friend class TFbTransaction;
 };

@@ -6,7 +6,8 @@
 # Everything lives in $ORDANIX_TEST_STATE/firebird, the state folder of one test run (test.sh
 # makes one per run), so that two runs on one machine never meet. The tests find the server
 # through its env file (host, port, alias, database folder, user, password, process id). A
-# second server on another free port is there to be killed by the test of a lost connection. When the server cannot be started the script
+# second server on another free port is there to be killed by the test of a lost connection, a
+# third one to be stopped and started again. When the server cannot be started the script
 # says so and ends without error: under CI=true the server tests then fail, elsewhere they skip.
 set -uo pipefail
 
@@ -30,6 +31,8 @@ free_port() {
 PORT=$(free_port)
 KILL_PORT=$(free_port)
 while [ "$KILL_PORT" = "$PORT" ]; do KILL_PORT=$(free_port); done
+RESTART_PORT=$(free_port)
+while [ "$RESTART_PORT" = "$PORT" ] || [ "$RESTART_PORT" = "$KILL_PORT" ]; do RESTART_PORT=$(free_port); done
 
 # The server binary: the installed package, else the package unpacked into the cache.
 SERVER=/usr/sbin/firebird
@@ -99,10 +102,14 @@ mkdir -p "$STATE"
 chmod 700 "$STATE"
 PASSWORD=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
 
-# The main server, and a second one that the tests may kill to see a lost connection.
+# The main server, a second one that the tests may kill to see a lost connection, and a third
+# one that a test stops and starts again (as a user meets a server that goes away and comes
+# back), from its own configuration root.
 start_instance main "$PORT" || exit 0
 KILL_OK=1
 start_instance victim "$KILL_PORT" || KILL_OK=0
+RESTART_OK=1
+start_instance restart "$RESTART_PORT" || RESTART_OK=0
 
 umask 077
 {
@@ -117,6 +124,11 @@ umask 077
     echo "FB_VICTIM_PORT=$KILL_PORT"
     echo "FB_VICTIM_DBDIR=$STATE/victim/dbs"
     echo "FB_VICTIM_PID=$(cat "$STATE/victim/server.pid")"
+  fi
+  if [ "$RESTART_OK" = 1 ]; then
+    echo "FB_SERVER=$SERVER"
+    echo "FB_RESTART_PORT=$RESTART_PORT"
+    echo "FB_RESTART_DIR=$STATE/restart"
   fi
 } > "$STATE/env"
 log "server running on $HOST:$PORT"

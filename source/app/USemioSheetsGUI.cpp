@@ -10,6 +10,7 @@
 #include "platform/base/UException.h"
 #include "platform/i18n/Gettext.h"
 #include "source/db/UDB_Interface.h"
+#include "source/db/UDB_Synchronize.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/UTextFiles.h"
@@ -55,28 +56,6 @@ namespace {
 
 // How often an opening waits for the sheet's closing editor.
 inline constexpr int OpenRetries = 20;
-
-// The template pages of the program's database.
-class TStoreTemplatePages : public ITemplatePageStore
-{
-public:
-    explicit TStoreTemplatePages(TSemioSheetDBStore& store)
-        : FStore(store)
-    { }
-    std::optional<TStored> Find(const TSheetBase& page) override
-    {
-        const std::unique_ptr<TSheetBase> stored = FStore.GetPageById(page.ID());
-        const auto* storedPage = dynamic_cast<const IStoredSemioPage*>(stored.get());
-        if (!storedPage)
-            return std::nullopt;
-        return TStored { stored->Version(), storedPage->TemplateVersion() };
-    }
-    void Add(TSheetBase& page) override { (void)FStore.Add(page); }
-    void Update(TSheetBase& page) override { (void)FStore.Update(page); }
-
-private:
-    TSemioSheetDBStore& FStore;
-};
 
 } // namespace
 
@@ -494,7 +473,7 @@ int TSemioSheetsGUIHelper::CheckTemplates(bool forceRenew)
     const QString folder = FEnvironment.InitialTemplatesDir();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return 0;
-    TStoreTemplatePages pages(*FEnvironment.Store);
+    TDBTemplatePages pages(*FEnvironment.Store);
     return ::CheckTemplates(folder, pages, forceRenew);
 }
 
@@ -1099,7 +1078,17 @@ void TSemioSheetsGUIHelper::DoSynchronization(const std::function<void()>& synch
 bool TSemioSheetsGUIHelper::HandleFormCloseQuery()
 {
     const auto& ask = SheetServices().AskYesNoCancel;
-    if (AreSheetsChanged()) {
+    // Changes that cannot reach the database now are kept unless the user gives them up.
+    const bool unreachable = AreSheetsChanged() && AllowDatabaseSave() && IsDB_InterfaceAssigned()
+        && GetDB_Interface().ConnectionState().Lost() && !GetDB_Interface().RetryConnection();
+    if (unreachable) {
+        if ((ask ? ask(_("Ordanix cannot reach the database, so the changed semiosheet(s) cannot "
+                         "be saved now. Do you want to keep Ordanix open with your changes, to "
+                         "save them when the database answers again?"))
+                 : TAskAnswer::Cancel)
+            != TAskAnswer::No)
+            return false;
+    } else if (AreSheetsChanged()) {
         switch (ask ? ask(_("Do you want to save the semiosheet(s) before close?"))
                     : TAskAnswer::Cancel) {
         case TAskAnswer::Cancel:

@@ -112,7 +112,8 @@ void WriteShippedPageLayouts(const QString& folder)
     for (const TShippedPageLayout& layout : ShippedPageLayouts()) {
         const std::unique_ptr<TSemioPage> page = MakeShippedPageLayout(layout);
         TSemioExportImport package;
-        package.Add(*page);
+        // Every drawing of a layout carries its fixed id.
+        package.AddKeepingID(*page);
         package.Save(QDir(folder).filePath(layout.FileName), true);
     }
 }

@@ -134,6 +134,8 @@ void TDB_Interface::SetConnectionInfo(const TOXConnectionInfo& value)
 {
     FConnectionInfo = value;
     FreeDatabase();
+    // Another database, or the same one chosen again: tried at the next operation.
+    FConnectionState.Answered();
 }
 
 QString TDB_Interface::DatabaseConnectString(const TOXConnectionInfo& info)
@@ -166,6 +168,11 @@ TFbDatabase& TDB_Interface::GetDatabase()
         if (params.UserName.isEmpty())
             params.UserName = QStringLiteral("SYSDBA");
         FDatabase = std::make_unique<TFbDatabase>(std::move(params));
+        TFbAttachWatch watch;
+        watch.MayAttach = [this] { return FConnectionState.MayAttempt(); };
+        watch.Attached = [this] { FConnectionState.Answered(); };
+        watch.Unreachable = [this](const EFbError&) { FConnectionState.Failed(); };
+        FDatabase->SetAttachWatch(std::move(watch));
     }
     return *FDatabase;
 }
@@ -260,6 +267,21 @@ bool TDB_Interface::CanConnect(bool blnSilent)
         if (blnSilent)
             return false;
         throw;
+    }
+}
+
+bool TDB_Interface::RetryConnection()
+{
+    if (!FConnectionState.Lost())
+        return true;
+    // A transaction still running holds the old attachment; it ends with an error of its own.
+    if (FTransaction && FTransaction->InTransaction())
+        return false;
+    try {
+        GetDatabase().Reconnect();
+        return true;
+    } catch (const Exception&) {
+        return false;
     }
 }
 

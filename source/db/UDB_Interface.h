@@ -14,6 +14,7 @@
 // Every value is a bound parameter; identifiers that enter from outside are checked against
 // the base64 alphabet before any statement runs.
 
+#include "source/db/UDBConnectionState.h"
 #include "source/db/UOXConnectionInfo.h"
 #include "source/db/UOXUserInfo.h"
 #include "source/db/URepActions.h"
@@ -129,7 +130,8 @@ public:
 
     // ---- connection -------------------------------------------------------------------
     [[nodiscard]] const TOXConnectionInfo& ConnectionInfo() const { return FConnectionInfo; }
-    // Copies the record and closes the connection; the next operation connects anew.
+    // Copies the record and closes the connection; the next operation connects anew (also when
+    // the connection was lost).
     void SetConnectionInfo(const TOXConnectionInfo& value);
 
     // The name Firebird is given for a connection: the embedded file, or for a network
@@ -152,6 +154,13 @@ public:
     // True when connected or when a connection can be made (and closed again). A failure
     // gives False when silent, else the database error is raised.
     bool CanConnect(bool blnSilent);
+
+    // Whether the server answers (UDBConnectionState.h): every attempt to attach is asked
+    // first and tells its outcome.
+    [[nodiscard]] TDBConnectionState& ConnectionState() { return FConnectionState; }
+    // While the connection is lost: attaches anew when an attempt is allowed (the user acted,
+    // or the back-off is over). True when the connection is there (again). Never raises.
+    bool RetryConnection();
 
     // Creates the database file (UTF8, page size 4096) for the current connection info and
     // stays connected to it. The creation script is run by the caller.
@@ -294,6 +303,7 @@ private:
     void EndKeepingUntilIdle();
 
     TOXConnectionInfo FConnectionInfo;
+    TDBConnectionState FConnectionState;
     std::unique_ptr<TFbDatabase> FDatabase;
     std::unique_ptr<TFbTransaction> FTransaction;
     int FLockTimeoutSeconds = 10;

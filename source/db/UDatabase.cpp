@@ -166,10 +166,33 @@ QStringList DatabaseErrorMessages(
     return { lead + _("Could not perform database action.") + LfCr + LfCr + message };
 }
 
+QString LostConnectionAdvice()
+{
+    return _("Ordanix cannot reach the database right now. What you are editing stays open in "
+             "its editor, and sheets already listed can still be viewed and printed. Ordanix "
+             "tries again by itself and whenever you act; the status line shows when the "
+             "database answers again, and you can then save as usual.");
+}
+
+QStringList DatabaseErrorsToTell(
+    const QString& prefix, const std::exception& e, const TExceptClassList& exceptClasses)
+{
+    QStringList messages = DatabaseErrorMessages(prefix, e, exceptClasses);
+    const auto* db = dynamic_cast<const EFbError*>(&e);
+    if (messages.isEmpty() || !db || !db->IsLostConnection() || !IsDB_InterfaceAssigned())
+        return messages;
+    TDBConnectionState& state = GetDB_Interface().ConnectionState();
+    state.Failed();
+    if (!state.TakeReport())
+        return {};
+    messages.last() += LfCr + LfCr + LostConnectionAdvice();
+    return messages;
+}
+
 void ShowDatabaseErrorWithPrefix(
     const QString& prefix, const std::exception& e, const TExceptClassList& exceptClasses)
 {
-    for (const QString& text : DatabaseErrorMessages(prefix, e, exceptClasses))
+    for (const QString& text : DatabaseErrorsToTell(prefix, e, exceptClasses))
         StartupUI().ShowMessage(text);
 }
 
@@ -352,12 +375,41 @@ void OpenStartupDatabase()
     LoadConfigFileSemioDir();
 }
 
-void CreateNewDatabase()
+namespace {
+
+QString CreationScript()
 {
-    TDB_Synchronize& db = GetDB_Interface();
     const QString script = SettingsInstance().GetDBScriptsDir() + u"DB_Create.SQL"_s;
     if (!QFileInfo::exists(script))
         throw Exception(_("Database script is missing, please reinstall Ordanix"));
+    return script;
+}
+
+} // namespace
+
+void CreateDatabaseFromScript(TDB_Synchronize& db)
+{
+    const QString script = CreationScript();
+    db.FreeDatabase();
+    if (db.ConnectionInfo().ConnectionType < ctNetwork)
+        QDir().mkpath(QFileInfo(EmbeddedDatabaseFile(db)).absolutePath());
+    const auto create = [&db, &script] {
+        db.CreateDatabase();
+        std::unique_ptr<TFbScript> runner = db.CreateScriptObject();
+        runner->LoadFromFile(script);
+        runner->Execute();
+    };
+    // Creating takes seconds: the user sees that something happens.
+    if (const auto& longTask = StartupUI().RunLongTask)
+        longTask(_("Creating the database..."), create);
+    else
+        create();
+}
+
+void CreateNewDatabase()
+{
+    TDB_Synchronize& db = GetDB_Interface();
+    (void)CreationScript();
 
     TOXConnectionInfo chosen = db.ConnectionInfo();
     if (!StartupUI().ShowWelcomeWizard(chosen))
@@ -373,22 +425,17 @@ void CreateNewDatabase()
     } catch (const std::exception&) {
         // Nothing there to drop.
     }
-    db.FreeDatabase();
-    if (chosen.ConnectionType < ctNetwork)
-        QDir().mkpath(QFileInfo(EmbeddedDatabaseFile(db)).absolutePath());
-    const auto create = [&db, &script] {
-        db.CreateDatabase();
-        std::unique_ptr<TFbScript> runner = db.CreateScriptObject();
-        runner->LoadFromFile(script);
-        runner->Execute();
-    };
-    // Creating takes seconds: the user sees that something happens.
-    if (const auto& longTask = StartupUI().RunLongTask)
-        longTask(_("Creating the database..."), create);
-    else
-        create();
+    CreateDatabaseFromScript(db);
     GNewDatabase = true;
     // The identifier follows once the start-up has upgraded the new schema.
+}
+
+void CreateDatabaseAt(const TOXConnectionInfo& connection)
+{
+    TDB_Synchronize db(connection);
+    CreateDatabaseFromScript(db);
+    UpgradeDatabase(db);
+    db.VersionEnsureDatabaseID();
 }
 
 void UpgradeDatabase(TDB_Synchronize& db)

@@ -52,6 +52,15 @@ void SetDatabaseStartupUI(const TDatabaseStartupUI& ui);
 // The messages the reporter shows for an exception, in order (empty: nothing is shown).
 [[nodiscard]] QStringList DatabaseErrorMessages(
     const QString& prefix, const std::exception& e, const TExceptClassList& exceptClasses);
+// What the program tells for an error: DatabaseErrorMessages, except that a lost connection
+// of the program's database (GetDB_Interface) is one state, not one message a call. The first
+// failure begins the state and is told once, with what still works; later lost-connection
+// errors tell nothing (the status line shows the state) until the server answered again.
+[[nodiscard]] QStringList DatabaseErrorsToTell(
+    const QString& prefix, const std::exception& e, const TExceptClassList& exceptClasses);
+// The text told once when the database cannot be reached: what still works.
+[[nodiscard]] QString LostConnectionAdvice();
+// Shows DatabaseErrorsToTell.
 void ShowDatabaseErrorWithPrefix(
     const QString& prefix, const std::exception& e, const TExceptClassList& exceptClasses = {});
 void ShowDatabaseError(const std::exception& e, const TExceptClassList& exceptClasses = {});
@@ -84,6 +93,14 @@ void SetStartupDatabasePassword(const QString& password);
 // Asks for the connection through the wizard, then uses the database there when it exists,
 // else creates it from the creation script.
 void CreateNewDatabase();
+// Creates the database the object's connection names (an embedded file's folder first) and
+// runs the creation script, while the installed long task shows it. The creation code of
+// CreateNewDatabase and CreateDatabaseAt.
+void CreateDatabaseFromScript(TDB_Synchronize& db);
+// A new database at the connection's place, as the first start makes one: created from the
+// creation script, brought to the current schema and given its id. Raises with the reason
+// when it cannot be made.
+void CreateDatabaseAt(const TOXConnectionInfo& connection);
 // Runs the update scripts until the schema is current (1.6).
 void UpgradeDatabase(TDB_Synchronize& db);
 // Runs a script of the DBScripts folder.

@@ -366,31 +366,8 @@ TEST(SemioPageSync, APageArrivesWholeInTheOtherDatabase)
     sheettest::ResetServices();
 }
 
-namespace {
-
 // The template pages of the test's database, as the program's start-up installs them.
-class TTemplatePages : public ITemplatePageStore
-{
-public:
-    explicit TTemplatePages(TSemioSheetDBStore& store)
-        : FStore(store)
-    { }
-    std::optional<TStored> Find(const TSheetBase& page) override
-    {
-        const std::unique_ptr<TSheetBase> stored = FStore.GetPageById(page.ID());
-        const auto* storedPage = dynamic_cast<const IStoredSemioPage*>(stored.get());
-        if (!storedPage)
-            return std::nullopt;
-        return TStored { stored->Version(), storedPage->TemplateVersion() };
-    }
-    void Add(TSheetBase& page) override { (void)FStore.Add(page); }
-    void Update(TSheetBase& page) override { (void)FStore.Update(page); }
-
-private:
-    TSemioSheetDBStore& FStore;
-};
-
-} // namespace
+using TTemplatePages = TDBTemplatePages;
 
 // The shipped bingo layouts, written as the build writes them, are installed into a fresh
 // database once, listed as page templates, and each holds its square of free slots.
@@ -440,4 +417,74 @@ TEST_F(SemioPageStoreTest, TheShippedLayoutsInstallOnceAsBingoTemplates)
         EXPECT_EQ(titlesOnPage, 1);
         EXPECT_EQ(page->PrintPNG().size(), QSize(helper.WorkspaceSizeX(), helper.WorkspaceSizeY()));
     }
+}
+
+namespace {
+
+// The template pages of the database: title and id of each.
+std::multimap<QString, TGuoidString> TemplatePagesOf(TSemioSheetDBStore& store)
+{
+    std::vector<TDBListEntry<TSheetBase>> list;
+    store.FillPageList(EmptyGuoid, QString(), list, false, tvNotZero);
+    std::multimap<QString, TGuoidString> pages;
+    for (const auto& entry : list)
+        pages.emplace(entry.Text, entry.Object->ID());
+    return pages;
+}
+
+} // namespace
+
+// Two program folders (two builds, or an upgrade) each draw the shipped layouts. Starting the
+// program from each in turn, several times, on one database lists each layout once, under the
+// id the program gives it. A database that already holds copies that earlier drawings left
+// under ids of their own keeps one of each at the next start, and a sheet laid out on a copy
+// is laid out on the layout that stays.
+TEST_F(SemioPageStoreTest, ShippedLayoutsDrawnByTwoInstallsAreListedOnce)
+{
+    RegisterTestClasses();
+    SetSheetPackagePageFactory(SemioPageFactory());
+    const auto reset = qScopeGuard([] { SetSheetPackagePageFactory({}); });
+    QTemporaryDir first;
+    QTemporaryDir second;
+    WriteShippedPageLayouts(first.path());
+    WriteShippedPageLayouts(second.path());
+    std::vector<std::unique_ptr<TSemioPage>> drawn;
+    std::multimap<QString, TGuoidString> expected;
+    for (const TShippedPageLayout& layout : ShippedPageLayouts()) {
+        drawn.push_back(MakeShippedPageLayout(layout));
+        expected.emplace(drawn.back()->Title(), drawn.back()->ID());
+    }
+
+    TTemplatePages pages(store);
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        (void)CheckTemplates(first.path(), pages, false);
+        (void)CheckTemplates(second.path(), pages, false);
+        EXPECT_EQ(TemplatePagesOf(store), expected);
+    }
+
+    // Copies as earlier drawings left them, two of each layout, and a sheet on one of them.
+    TGuoidString laidOn;
+    const TGuoidString kept = drawn.back()->ID();
+    for (const std::unique_ptr<TSemioPage>& page : drawn)
+        for (int copy = 0; copy < 2; ++copy) {
+            page->SetID(TGuoidFactory::NewGuoidString());
+            page->SetVersion(DBVersionNew);
+            ASSERT_TRUE(store.Add(*page));
+            laidOn = page->ID();
+        }
+    ASSERT_EQ(TemplatePagesOf(store).size(), expected.size() * 3);
+    TSemioSheet sheet;
+    sheet.SetTitle(u"Animals bingo"_s);
+    sheet.SetUSERID(other.ID());
+    sheet.SetLayoutTemplate(laidOn.ToString());
+    ASSERT_TRUE(store.Add(sheet));
+
+    (void)CheckTemplates(second.path(), pages, false);
+    EXPECT_EQ(TemplatePagesOf(store), expected);
+    const std::unique_ptr<TSemioSheet> stored = store.GetById(sheet.ID());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->LayoutTemplate(), kept.ToString());
+    (void)CheckTemplates(first.path(), pages, false);
+    EXPECT_EQ(TemplatePagesOf(store), expected);
 }

@@ -4,15 +4,20 @@
 #include "platform/db/FbScript.h"
 #include "source/db/UDB_Interface.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTcpSocket>
 #include <QTextStream>
+#include <QThread>
 
 #include <firebird/Interface.h>
 
 #include <stdexcept>
 #include <string>
+
+#include <signal.h>
 
 namespace dbtest {
 
@@ -175,6 +180,119 @@ std::optional<TServerInfo> FindServer()
 bool ServerRequired()
 {
     return qEnvironmentVariable("CI") == QLatin1String("true");
+}
+
+namespace {
+
+// The value of one line "KEY=value" of the server's env file.
+QString ServerEnvValue(const QString& key)
+{
+    QFile file(ServerEnvFile());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    const QString prefix = key + u'=';
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    }
+    return QString();
+}
+
+bool PortAnswers(const QString& host, int port)
+{
+    QTcpSocket probe;
+    probe.connectToHost(host, static_cast<quint16>(port));
+    const bool open = probe.waitForConnected(500);
+    probe.abort();
+    return open;
+}
+
+qint64 ReadPid(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return f.readAll().trimmed().toLongLong();
+}
+
+} // namespace
+
+std::optional<TRestartableServer> TRestartableServer::Find()
+{
+    const std::optional<TServerInfo> main = FindServer();
+    if (!main)
+        return std::nullopt;
+    TRestartableServer server;
+    server.FMain = *main;
+    server.FPort = ServerEnvValue(QStringLiteral("FB_RESTART_PORT")).toInt();
+    server.FDir = ServerEnvValue(QStringLiteral("FB_RESTART_DIR"));
+    server.FServer = ServerEnvValue(QStringLiteral("FB_SERVER"));
+    if (server.FPort == 0 || server.FDir.isEmpty() || server.FServer.isEmpty())
+        return std::nullopt;
+    // An earlier test may have left it stopped.
+    if (!PortAnswers(main->Host, server.FPort))
+        server.Start();
+    return server;
+}
+
+TOXConnectionInfo TRestartableServer::NewDatabase(const QString& fileName) const
+{
+    const QString file = FDir + QStringLiteral("/dbs/") + fileName;
+    QFile::remove(file);
+    if (!QFile::copy(TemplateDatabase(), file))
+        throw std::runtime_error("Cannot copy the template database to the server");
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    TOXConnectionInfo info;
+    info.ConnectionName = QStringLiteral("restartable server");
+    info.ConnectionType = ctNetwork;
+    info.HostName = FMain.Host;
+    info.PortNumber = FPort;
+    info.DatabaseName = file;
+    info.UserName = FMain.User;
+    info.PassWord = FMain.Password;
+    return info;
+}
+
+void TRestartableServer::Stop()
+{
+    const auto pid = static_cast<pid_t>(ReadPid(FDir + QStringLiteral("/server.pid")));
+    if (pid <= 0 || ::kill(pid, SIGTERM) != 0)
+        return;
+    // The server is not a child of the test: wait until it is gone.
+    QDeadlineTimer deadline(10000);
+    while (::kill(pid, 0) == 0 && !deadline.hasExpired())
+        QThread::msleep(20);
+    if (::kill(pid, 0) == 0)
+        (void)::kill(pid, SIGKILL);
+}
+
+void TRestartableServer::Start()
+{
+    QProcess process;
+    process.setProgram(FServer);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD"), FDir + QStringLiteral("/root"));
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), FDir + QStringLiteral("/lock"));
+    process.setProcessEnvironment(env);
+    process.setStandardOutputFile(
+        FDir + QStringLiteral("/server.log"), QIODevice::Append | QIODevice::WriteOnly);
+    process.setStandardErrorFile(
+        FDir + QStringLiteral("/server.log"), QIODevice::Append | QIODevice::WriteOnly);
+    qint64 pid = 0;
+    if (!process.startDetached(&pid))
+        throw std::runtime_error("Cannot start the test server again");
+    // The stop script ends it by this id.
+    QFile pidFile(FDir + QStringLiteral("/server.pid"));
+    if (pidFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        pidFile.write(QByteArray::number(pid) + '\n');
+    pidFile.close();
+    QDeadlineTimer deadline(10000);
+    while (!PortAnswers(FMain.Host, FPort)) {
+        if (deadline.hasExpired())
+            throw std::runtime_error("The test server did not come back");
+        QThread::msleep(20);
+    }
 }
 
 void KillOtherAttachments(TDB_Interface& db)

@@ -67,6 +67,29 @@ struct TServerInfo
 // Under CI (CI=true) a test that needs the server must fail when it is missing.
 [[nodiscard]] bool ServerRequired();
 
+// The third server of the start script, which a test stops and starts again from its own
+// configuration root (a server that goes away and comes back).
+class TRestartableServer
+{
+public:
+    // std::nullopt when the start script did not start it or it does not answer.
+    [[nodiscard]] static std::optional<TRestartableServer> Find();
+
+    // A new database on this server: a copy of the template database (schema 1.6) in its
+    // folder, reached over the network.
+    [[nodiscard]] TOXConnectionInfo NewDatabase(const QString& fileName) const;
+    // Ends the server by its process id and waits until it is gone.
+    void Stop();
+    // Starts it again and waits until its port answers; raises when it does not.
+    void Start();
+
+private:
+    TServerInfo FMain;
+    int FPort = 0;
+    QString FDir;
+    QString FServer;
+};
+
 // Breaks every other connection to the database of db (as a dying server or network would),
 // through the server's monitoring tables.
 void KillOtherAttachments(TDB_Interface& db);

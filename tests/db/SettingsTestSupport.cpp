@@ -15,7 +15,8 @@ using namespace Qt::StringLiterals;
 
 namespace settingstest {
 
-TSettingsDatabase::TSettingsDatabase(const QStringList& arguments)
+TSettingsDatabase::TSettingsDatabase(
+    const QStringList& arguments, const std::optional<TOXConnectionInfo>& database)
 {
     ResetOrdanixGlobals();
     TLocalSettings::ResetCache();
@@ -23,7 +24,7 @@ TSettingsDatabase::TSettingsDatabase(const QStringList& arguments)
         std::make_unique<TSettingsDB>(startuptest::TempEnvironment(FDir, arguments, u"Ordanix"_s)));
     SetSettingsAdminInstance(nullptr);
     SetSettingsUserInstance(nullptr);
-    FDB = std::make_unique<TDB_Synchronize>(FTemp.ConnectionInfo());
+    FDB = std::make_unique<TDB_Synchronize>(database ? *database : FTemp.ConnectionInfo());
     SetDB_Interface(FDB.get());
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TDB_Synchronize;
@@ -20,8 +21,10 @@ namespace settingstest {
 class TSettingsDatabase
 {
 public:
-    // arguments: the command line of the simulated run (switches).
-    explicit TSettingsDatabase(const QStringList& arguments = {});
+    // arguments: the command line of the simulated run (switches). database: the database
+    // the program runs on (a server's), else a temporary embedded one.
+    explicit TSettingsDatabase(
+        const QStringList& arguments = {}, const std::optional<TOXConnectionInfo>& database = {});
     ~TSettingsDatabase();
     TSettingsDatabase(const TSettingsDatabase&) = delete;
     TSettingsDatabase& operator=(const TSettingsDatabase&) = delete;

@@ -18,7 +18,7 @@ TEventErrorHandling& Handling()
 
 void ShowProgramError(const std::exception& error, const TExceptClassList& ignored)
 {
-    for (const QString& text : DatabaseErrorMessages(QString(), error, ignored))
+    for (const QString& text : DatabaseErrorsToTell(QString(), error, ignored))
         ShowErrorMessage(text);
 }
 

@@ -77,7 +77,7 @@ void ConfigureDatabase()
         mtWarning, { mbOK }, 0);
     // A copy: the running connection stays as it is until the next start.
     TOXConnectionInfo connection = GetDB_Interface().ConnectionInfo();
-    if (!ShowDatabaseConnectionDialog(connection, false, false))
+    if (!ShowConfigureDatabaseDialog(connection))
         return;
     WriteConnectionInfoIni(GetConnectionIniFileName(), connection);
     ShowMessageDlg(_("The configuration has been saved. Please restart Ordanix to use it."),

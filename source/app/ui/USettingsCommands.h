@@ -18,8 +18,9 @@ class TSheetBase;
 // dialogs and of the current sheet's wizard.
 void InstallSettingsCommands(TMainWindowServices& services, ISemioSettingStore* semioStore);
 
-// Configure Database: after a warning, the connection dialog on a copy of the running
-// connection; on OK the copy goes into the connection file (mode 0600) for the next start.
+// Configure Database: after a warning, the configuring connection dialog on a copy of the
+// running connection (a new embedded database is made there after asking); on OK the copy goes
+// into the connection file (mode 0600) for the next start.
 void ConfigureDatabase();
 
 // The main window's current sheet editor; nullptr when the current child is none.

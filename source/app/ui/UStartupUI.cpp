@@ -459,6 +459,16 @@ TMainWindowServices ProgramMainWindowServices(ISemioSettingStore* semioStore)
         = [semioStore](ISemioSheetsGUI& list) { return CreateProgramController(list, semioStore); };
     s.CommandContext = ProgramCommandContext;
     s.StatusTexts = ProgramStatusTexts;
+    s.ConnectionLost
+        = [] { return IsDB_InterfaceAssigned() && GetDB_Interface().ConnectionState().Lost(); };
+    s.RetryConnection = [] {
+        if (IsDB_InterfaceAssigned())
+            (void)GetDB_Interface().RetryConnection();
+    };
+    s.UserActed = [] {
+        if (IsDB_InterfaceAssigned())
+            GetDB_Interface().ConnectionState().UserActed();
+    };
     s.ShowSemios = [] { (void)TfrmSemioList::ShowList(); };
     s.ShowSemiosNewWindow = [] { (void)TfrmSemioList::ShowListNewWindow(); };
     s.ShowFavourites = [] { (void)TfrmSemioList::ShowListFavourites(); };

@@ -154,6 +154,13 @@ TfrmSemioSheets::TfrmSemioSheets(TMainWindowServices services, QWidget* parent)
         ScheduleCommandUpdate();
     });
     connect(qApp, &QApplication::focusChanged, this, [this] { ScheduleCommandUpdate(); });
+    // A key or a mouse button pressed anywhere lets a lost database connection be tried again.
+    qApp->installEventFilter(this);
+    auto* connectionTimer = new QTimer(this);
+    connectionTimer->setObjectName(QStringLiteral("tmrConnection"));
+    connectionTimer->setInterval(1000);
+    connect(connectionTimer, &QTimer::timeout, this, [this] { CheckConnection(); });
+    connectionTimer->start();
     UpdateCommands();
 }
 
@@ -162,6 +169,7 @@ TfrmSemioSheets::~TfrmSemioSheets()
     // The children go after this part of the window is gone: focus moving away from the
     // list's controls, the area's windows and the list's selection must not reach the window
     // any more, nor the list the controller.
+    qApp->removeEventFilter(this);
     QObject::disconnect(qApp, nullptr, this, nullptr);
     QObject::disconnect(FMdiArea, nullptr, this, nullptr);
     QObject::disconnect(&FSheetList->SelectionModel(), nullptr, this, nullptr);
@@ -711,7 +719,8 @@ void TfrmSemioSheets::UpdateStatusBar()
     FSheetList->CheckExpertMode();
     const TStatusTexts texts = FServices.StatusTexts ? FServices.StatusTexts() : TStatusTexts();
     FPanels[0]->setText(texts.User);
-    FPanels[1]->setText(texts.Database);
+    FDatabaseText = texts.Database;
+    ShowConnectionState(FServices.ConnectionLost && FServices.ConnectionLost());
     FPanels[2]->setText(texts.Version);
     const bool newer = texts.Version.contains(u'*');
     QPalette palette = FPanels[2]->palette();
@@ -724,8 +733,33 @@ void TfrmSemioSheets::UpdateStatusBar()
     FPanels[2]->setToolTip(hint);
 }
 
+void TfrmSemioSheets::CheckConnection()
+{
+    const auto lost = [this] { return FServices.ConnectionLost && FServices.ConnectionLost(); };
+    if (lost() && FServices.RetryConnection)
+        FServices.RetryConnection();
+    if (lost() != FConnectionLostShown)
+        ShowConnectionState(lost());
+}
+
+void TfrmSemioSheets::ShowConnectionState(bool lost)
+{
+    // Only what the window knows already: the other texts may need the database.
+    FConnectionLostShown = lost;
+    FPanels[1]->setText(lost ? FDatabaseText + QStringLiteral(" - ")
+                + _("The database cannot be reached; Ordanix tries again.")
+                             : FDatabaseText);
+    QPalette palette = FPanels[1]->palette();
+    palette.setColor(
+        QPalette::WindowText, lost ? QColor(Qt::red) : this->palette().color(QPalette::WindowText));
+    FPanels[1]->setPalette(palette);
+}
+
 bool TfrmSemioSheets::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
+        && event->spontaneous() && FServices.UserActed)
+        FServices.UserActed();
     if (watched == FPanels[2] && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (FServices.ShowVersionInformation)
@@ -739,8 +773,38 @@ void TfrmSemioSheets::UpdateCommands()
 {
     FUpdatePending = false;
     ++FCommandUpdates;
-    TMainCommandContext context
-        = FServices.CommandContext ? FServices.CommandContext() : TMainCommandContext();
+    TMainCommandContext context;
+    try {
+        context = CurrentCommandContext();
+    } catch (const std::exception& e) {
+        // The state could not be read: the commands stay as they are, and the error is told
+        // as every error is.
+        if (FServices.ShowError)
+            FServices.ShowError(e);
+        return;
+    }
+    FCreatorActionMenu->menuAction()->setVisible(context.CreatorActive);
+    // The sheet list's preview follows the user's setting, also when the settings dialog
+    // changed it; a command that shows its sheets in the preview keeps it until it ends.
+    if (FController && !FController->CommandRunning())
+        FSheetList->SetShowPrintPreview(context.ShowSheetPreview);
+    ApplyMainCommandStates(ComputeMainCommandStates(context), FActions);
+}
+
+TMainCommandContext TfrmSemioSheets::CurrentCommandContext()
+{
+    // The program's state as it was read last when the database does not answer now: the
+    // window's own state (the editors, the list) still decides, so that Save and Exit follow
+    // what the user does. The error is told as every error is (a lost connection once).
+    if (FServices.CommandContext) {
+        try {
+            FProgramContext = FServices.CommandContext();
+        } catch (const std::exception& e) {
+            if (FServices.ShowError)
+                FServices.ShowError(e);
+        }
+    }
+    TMainCommandContext context = FProgramContext;
     for (std::size_t i = 0; i < MainCommandCount; ++i)
         context.Handled[i] = bool(FHandlers[i]);
     if (FController) {
@@ -766,12 +830,7 @@ void TfrmSemioSheets::UpdateCommands()
         context.CreatorActive = true;
         context.CurrentSheetIsPageWithEditor = creator->SemioPage() != nullptr;
     }
-    FCreatorActionMenu->menuAction()->setVisible(context.CreatorActive);
-    // The sheet list's preview follows the user's setting, also when the settings dialog
-    // changed it; a command that shows its sheets in the preview keeps it until it ends.
-    if (FController && !FController->CommandRunning())
-        FSheetList->SetShowPrintPreview(context.ShowSheetPreview);
-    ApplyMainCommandStates(ComputeMainCommandStates(context), FActions);
+    return context;
 }
 
 void TfrmSemioSheets::ScheduleCommandUpdate()

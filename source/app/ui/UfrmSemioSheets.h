@@ -78,6 +78,12 @@ struct TMainWindowServices
     std::function<std::unique_ptr<TSemioSheetsGUIHelper>(ISemioSheetsGUI&)> CreateController;
     // Shows what a command raised (unset: nothing is shown).
     std::function<void(const std::exception&)> ShowError;
+    // Whether the database cannot be reached; while so one more attempt, when the connection
+    // state allows one (the window asks every second); and the user pressed a key or a mouse
+    // button anywhere in the program, which allows the next attempt at once.
+    std::function<bool()> ConnectionLost;
+    std::function<void()> RetryConnection;
+    std::function<void()> UserActed;
 };
 
 // The program's own icon (its logo); the style's computer icon when the logo is missing.
@@ -122,6 +128,9 @@ public:
     // Asks for one pass once the events in the queue are handled; calls in between add none.
     void ScheduleCommandUpdate();
     void UpdateStatusBar();
+    // What the window's timer does every second: a new attempt while the database cannot be
+    // reached, and the status line showing whether it can.
+    void CheckConnection();
     // Restores a minimised or hidden window to the state it had (a maximised one comes back
     // maximised), raises it and draws the user's attention to it.
     void BringToFront();
@@ -159,6 +168,9 @@ private:
     // The sheet commands of the menus, carried out by the controller.
     void InstallControllerHandlers();
     void RunHandler(TMainCommand command);
+    void ShowConnectionState(bool lost);
+    // What the command rules are evaluated on now; raises when it cannot be read.
+    [[nodiscard]] TMainCommandContext CurrentCommandContext();
     // Horizontal: side by side; vertical: one above the other.
     void TileChildren(Qt::Orientation stacking);
     // Runs a controller command; what it raises goes to the error display.
@@ -177,6 +189,11 @@ private:
     QMenu* FCreatorActionMenu = nullptr;
     QList<QAction*> FWindowListActions;
     std::array<QLabel*, 3> FPanels {};
+    // What the program's services told of its state at the last pass that could read it.
+    TMainCommandContext FProgramContext;
+    // The database panel's text, and whether it shows that the database cannot be reached.
+    QString FDatabaseText;
+    bool FConnectionLostShown = false;
     // Maximised or full screen before the window was last minimised.
     Qt::WindowStates FStateBeforeMinimized = Qt::WindowNoState;
     bool FUpdatePending = false;

@@ -3,6 +3,7 @@
 #include "source/db/UDBConnectionFile.h"
 #include "source/db/UDB_Interface.h"
 #include "source/db/UDatabase.h"
+#include "source/foundation/UDelphi.h"
 
 #include "platform/db/FbDatabase.h"
 #include "platform/i18n/Gettext.h"
@@ -146,7 +147,10 @@ TfrmDBConnection::TfrmDBConnection(QWidget* parent)
     });
     connect(btnToClipboard, &QPushButton::clicked, this, &TfrmDBConnection::CopyToClipboard);
     connect(btnFromClipboard, &QPushButton::clicked, this, &TfrmDBConnection::PasteFromClipboard);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnOK, &QPushButton::clicked, this, [this] {
+        if (!FCheckBeforeOK || FCheckBeforeOK())
+            accept();
+    });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     UpdateControls();
 }
@@ -240,7 +244,9 @@ void TfrmDBConnection::SelectDatabaseName()
     QFileDialog dialog(this, QString(), QFileInfo(edtDatabaseName->text()).path(),
         _("Firebird Databases (*.fdb)"));
     dialog.setObjectName(u"dlgSelectDatabaseName"_s);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    // A new file name makes a new database (on OK).
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(u"fdb"_s);
     dialog.selectFile(edtDatabaseName->text());
     if (ExecDialog(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         edtDatabaseName->setText(dialog.selectedFiles().constFirst());
@@ -304,4 +310,50 @@ bool ShowDatabaseConnectionDialog(
     const bool result = dialog.TestConnection(takeDatabaseName);
     connection = dialog.ConnectionInfo();
     return result;
+}
+
+namespace {
+
+// OK of the configuring dialog: a missing embedded database is made after the user agreed,
+// then the connection is tested. What fails is told; false keeps the dialog open.
+bool MakeOrTestDatabase(TfrmDBConnection& dialog)
+{
+    const TOXConnectionInfo info = dialog.ConnectionInfo();
+    try {
+        info.CheckConnectionInfo();
+    } catch (const std::exception& e) {
+        ShowDatabaseError(e);
+        return false;
+    }
+    if (info.ConnectionType != ctNetwork) {
+        const QString file = TDB_Interface::DatabaseConnectString(info);
+        if (!QFileInfo::exists(file)) {
+            if (!DatabaseStartupUI().AskYesNo(
+                    Delphi::Format(_("There is no database \"%s\" yet. Do you want to make a new, "
+                                     "empty database there?"),
+                        { file })))
+                return false;
+            try {
+                CreateDatabaseAt(info);
+            } catch (const std::exception& e) {
+                ShowDatabaseErrorWithPrefix(_("The new database could not be made:"), e);
+                return false;
+            }
+        }
+    }
+    return dialog.TestConnection(false);
+}
+
+} // namespace
+
+bool ShowConfigureDatabaseDialog(TOXConnectionInfo& connection)
+{
+    TfrmDBConnection dialog(QApplication::activeWindow());
+    dialog.SetConnectionInfo(connection);
+    dialog.SetOnlyNetwork(false);
+    dialog.SetCheckBeforeOK([&dialog] { return MakeOrTestDatabase(dialog); });
+    if (ExecDialog(dialog) != QDialog::Accepted)
+        return false;
+    connection = dialog.ConnectionInfo();
+    return true;
 }

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -37,6 +39,10 @@ public:
     // Enables the controls for the selected type.
     void UpdateControls();
 
+    // What OK asks before the dialog closes: false keeps it open with what was typed. Unset:
+    // OK closes it.
+    void SetCheckBeforeOK(std::function<bool()> check) { FCheckBeforeOK = std::move(check); }
+
 private:
     void SelectDatabaseName();
     void CopyToClipboard();
@@ -55,6 +61,7 @@ private:
     TOXConnectionInfo FConnectionInfo;
     bool FOnlyNetwork = false;
     QString FLookfordatabaseservers;
+    std::function<bool()> FCheckBeforeOK;
 };
 
 // Opens the dialog on a connection. False when cancelled; on OK the connection is tested (with
@@ -62,6 +69,13 @@ private:
 // is copied back even when the test failed, and the test's result returned.
 bool ShowDatabaseConnectionDialog(
     TOXConnectionInfo& connection, bool onlyNetwork, bool takeDatabaseName);
+
+// The dialog for choosing the program's database (Settings > Configure Database...): OK closes
+// it only when the connection works. Where an embedded database file does not exist yet, the
+// user is asked and a new database is made there, as the first start makes one. When the
+// connection fails or the database cannot be made the user is told why, and the dialog stays
+// open with what was typed. False when cancelled; on OK the connection holds the choice.
+bool ShowConfigureDatabaseDialog(TOXConnectionInfo& connection);
 
 // The servers to probe for a database server: the network's servers (none are listed on this
 // platform) and "localhost", sorted.

@@ -345,6 +345,16 @@ const QString& TSemioExportImport::WorkDir()
 
 void TSemioExportImport::Add(TSheetBase& sheet)
 {
+    AddCopy(sheet, false);
+}
+
+void TSemioExportImport::AddKeepingID(TSheetBase& sheet)
+{
+    AddCopy(sheet, true);
+}
+
+void TSemioExportImport::AddCopy(TSheetBase& sheet, bool keepID)
+{
     std::unique_ptr<TSheetBase> entry = NewSheetLike(sheet);
     if (!entry)
         return;
@@ -358,7 +368,7 @@ void TSemioExportImport::Add(TSheetBase& sheet)
     copy.SetFullLoad(true);
     copy.SetPreviewPng(sheet.PreviewPng());
     copy.SetUSERID(LoggedinUser());
-    copy.SetID(TGuoidFactory::NewGuoidString());
+    copy.SetID(keepID ? sheet.ID() : TGuoidFactory::NewGuoidString());
     if (auto* target = dynamic_cast<TSemioSheet*>(&copy)) {
         target->OXBitmapInfos().CopyFrom(static_cast<TSemioSheet&>(sheet).OXBitmapInfos());
         target->OXBitmapInfosRecreateIDs();

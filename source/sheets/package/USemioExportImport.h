@@ -85,8 +85,12 @@ public:
     TSemioExportImport(const TSemioExportImport&) = delete;
     TSemioExportImport& operator=(const TSemioExportImport&) = delete;
 
-    // Adds a copy of a semiosheet or a semio page; other sheet kinds are ignored.
+    // Adds a copy of a semiosheet or a semio page; other sheet kinds are ignored. The copy gets
+    // a new id, so that importing it never meets the sheet it came from.
     void Add(TSheetBase& sheet);
+    // The same, keeping the sheet's id: for what the program ships (its page layouts), which
+    // every database recognises by its id whichever build drew it.
+    void AddKeepingID(TSheetBase& sheet);
     void Clear();
     [[nodiscard]] int GetSheetCount() const { return int(FEntries.size()); }
     [[nodiscard]] TSheetBase& GetSheet(int index) const;
@@ -129,6 +133,7 @@ public:
     void ImportPictures(const QString& fileName);
 
 private:
+    void AddCopy(TSheetBase& sheet, bool keepID);
     // The package into device; name is what messages call it.
     void WriteTo(QIODevice& device, const QString& name, bool createPreview);
     [[nodiscard]] const QString& WorkDir();

@@ -39,6 +39,7 @@
 #include "source/editforms/templates/ui/UfrmSemioSheetWizard.h"
 #include "source/creator/ui/UfrmSemioCreatorWorkSpace.h"
 #include "source/db/UDB_Interface.h"
+#include "source/db/UDatabase.h"
 #include "source/db/UOXUserInfo.h"
 #include "source/db/UWindowsLoginUser.h"
 #include "source/db/ui/UfrmUserLogin.h"
@@ -61,6 +62,7 @@
 #include "source/online/sharing/ui/UfrmOXWSearch.h"
 #include "source/online/statistics/ui/UfrmStatistics.h"
 #include "source/sheets/USemioSheet.h"
+#include "source/sheets/USemioSheetDBStore.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "source/sheets/layout/ULayoutTemplates.h"
 #include "source/sheets/ui/UfrmSemioSheet.h"
@@ -136,6 +138,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -163,9 +166,11 @@ public:
     // beforeShow: what the program does to its main window before it first shows it (without
     // it the window opens at 1200 x 800). statistics: the usage statistics' commands, wired
     // into every main window as the program wires them.
+    // database: the database the program runs on (a server's), else a temporary embedded one.
     explicit TRunningProgram(const TMode& mode,
-        std::function<void(TfrmSemioSheets&)> beforeShow = {}, TStatisticsRun* statistics = nullptr)
-        : FDatabase(mode.Args)
+        std::function<void(TfrmSemioSheets&)> beforeShow = {}, TStatisticsRun* statistics = nullptr,
+        const std::optional<TOXConnectionInfo>& database = {})
+        : FDatabase(mode.Args, database)
         , FBeforeShow(std::move(beforeShow))
         , FStatistics(statistics)
     {
@@ -3954,4 +3959,144 @@ TEST(MainWindowSheetEditorTest, TheEditorShowsTheNamesFontAndThePageColourAtOnce
         EXPECT_GT(PixelsOfHue(printed.Picture, name, c.Ink), 10);
         EXPECT_GT(PixelsNear(printed.Picture, QRect(0, 0, 20, 20), c.PageInk), 300);
     }
+}
+
+namespace {
+
+// Every sheet row of the main window's list, with its groups expanded.
+QModelIndexList SheetRows(QTreeView& tree)
+{
+    QModelIndexList rows;
+    tree.expandAll();
+    QApplication::processEvents();
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int row = 0; row < tree.model()->rowCount(parent); ++row) {
+            const QModelIndex index = tree.model()->index(row, 0, parent);
+            if (tree.model()->rowCount(index) == 0)
+                rows.append(index);
+            walk(index);
+        }
+    };
+    walk(QModelIndex());
+    return rows;
+}
+
+} // namespace
+
+// On a server database the server stops while the user works: a click on each sheet of the
+// list, a double click that opens one, Save, the arrow keys in the list and Exit. The user hears
+// of it once, in one message that says what still works; the status line shows it; Exit offers
+// to keep the unsaved changes, which stay in their editor. The server comes back: the next Save
+// stores the changes at once, and the status line shows the database again.
+TEST(MainWindowConnectionTest, ALostServerIsToldOnceAndSavingWorksAgainWhenItAnswers)
+{
+    std::optional<dbtest::TRestartableServer> server = dbtest::TRestartableServer::Find();
+    if (!server) {
+        if (dbtest::ServerRequired())
+            FAIL() << "the restartable Firebird test server is not running ("
+                   << dbtest::ServerEnvFile().toStdString() << ")";
+        GTEST_SKIP() << "no Firebird test server; run scripts/test-services/firebird-start.sh";
+    }
+    bool stopped = false;
+    const auto startAgain = qScopeGuard([&] {
+        if (stopped)
+            server->Start();
+    });
+    TRunningProgram program(TMode { "beginner", {}, false, false }, {}, nullptr,
+        server->NewDatabase(u"lost-connection.fdb"_s));
+    TfrmSemioSheets& window = *program.Window;
+    // The back-off runs on this clock: no attempt comes due unless the test moves it on.
+    auto now = std::chrono::steady_clock::now();
+    GetDB_Interface().ConnectionState().SetClock([&now] { return now; });
+
+    // A second stored sheet, closed.
+    TSemioSheet* second = window.Controller()->CreateNewSemioSheetForm();
+    ASSERT_NE(second, nullptr);
+    second->Save(false);
+    const TGuoidString secondID = second->ID();
+    window.CurrentChild()->close();
+    QApplication::processEvents();
+    program.OpenEditor();
+    TSheetBase* edited = window.Controller()->List().FindSheet(program.SheetID);
+    ASSERT_NE(edited, nullptr);
+    ASSERT_TRUE(edited->Changed());
+    const int items = window.CurrentSheetEditor()->SemioCount();
+
+    QStringList seen;
+    const QMap<QString, QString> answers {
+        { u"Ordanix cannot reach the database, so the changed semiosheet(s) cannot be saved now. "
+          "Do you want to keep Ordanix open with your changes, to save them when the database "
+          "answers again?"_s,
+            u"Yes"_s },
+    };
+    TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+        seen.append(MessageBoxSeen(dialog));
+        QStringList asked;
+        AnswerQuestion(dialog, answers, asked);
+        if (dialog.isVisible())
+            dialog.reject();
+    }));
+
+    server->Stop();
+    stopped = true;
+
+    auto* tree = window.SheetList()->findChild<QTreeView*>(u"vtSheets"_s);
+    ASSERT_NE(tree, nullptr);
+    const QModelIndexList rows = SheetRows(*tree);
+    ASSERT_GE(rows.size(), 2);
+    for (int round = 0; round < 3; ++round)
+        for (const QModelIndex& row : rows) {
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
+            QTest::keyClick(tree, Qt::Key_Down);
+            QTest::keyClick(tree, Qt::Key_Up);
+            RunQueuedEvents();
+        }
+    for (const QModelIndex& row : rows) {
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
+        RunQueuedEvents();
+    }
+    program.OpenEditor();
+    ClickMenuCommand(window, window.Action(C::FileSave));
+    RunQueuedEvents();
+    window.CheckConnection();
+    EXPECT_TRUE(window.StatusPanel(1)->text().contains(
+        u"The database cannot be reached; Ordanix tries again."_s))
+        << window.StatusPanel(1)->text().toStdString();
+    ClickMenuCommand(window, window.Action(C::FileExit));
+    RunQueuedEvents();
+
+    ASSERT_EQ(seen.size(), 2) << seen.join(u"\n"_s).toStdString();
+    EXPECT_TRUE(seen[0].contains(u"Connection with the database was lost!"_s))
+        << seen[0].toStdString();
+    EXPECT_TRUE(seen[0].contains(LostConnectionAdvice())) << seen[0].toStdString();
+    EXPECT_TRUE(seen[1].contains(answers.firstKey())) << seen[1].toStdString();
+    // Nothing is lost: the program runs on with the change in its editor.
+    EXPECT_TRUE(window.isVisible());
+    edited = window.Controller()->List().FindSheet(program.SheetID);
+    ASSERT_NE(edited, nullptr);
+    EXPECT_TRUE(edited->Changed());
+
+    server->Start();
+    stopped = false;
+    // The user saves as soon as the server is back: it works at once, with no box.
+    program.OpenEditor();
+    ASSERT_NE(window.CurrentSheetEditor(), nullptr);
+    ASSERT_EQ(window.CurrentSheetEditor()->SemioSheet(), edited);
+    ClickMenuCommand(window, window.Action(C::FileSave));
+    RunQueuedEvents();
+    EXPECT_FALSE(edited->Changed());
+    EXPECT_EQ(seen.size(), 2) << seen.join(u"\n"_s).toStdString();
+    window.CheckConnection();
+    EXPECT_FALSE(window.StatusPanel(1)->text().contains(u"cannot be reached"_s))
+        << window.StatusPanel(1)->text().toStdString();
+
+    // What was saved is in the database, as another program reads it.
+    TDB_Interface other(GetDB_Interface().ConnectionInfo());
+    const std::unique_ptr<TSemioSheet> stored = TSemioSheetDBStore(other).GetById(program.SheetID);
+    ASSERT_NE(stored, nullptr);
+    auto* editedSheet = dynamic_cast<TSemioSheet*>(edited);
+    ASSERT_NE(editedSheet, nullptr);
+    EXPECT_EQ(stored->SemioSheetItemCount(), editedSheet->SemioSheetItemCount());
+    EXPECT_EQ(editedSheet->SemioSheetItemCount(), items);
+    EXPECT_NE(window.Controller()->List().FindSheet(secondID), nullptr);
 }

@@ -21,6 +21,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +31,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -317,4 +321,82 @@ TEST(StartupWithDialogs, LongWorkRunsBehindTheProgressWindowAndItsErrorsReachThe
         EXPECT_TRUE(ran);
     }
     EXPECT_EQ(seen, u"frmThreadedMessages"_s);
+}
+
+// Settings > Configure Database... with the name of a database that does not exist yet: OK asks,
+// and Yes makes a new database there as the first start makes one (the current schema and its
+// own id). No, or a place where no database can be made, keeps the dialog open with what was
+// typed, and a place that fails says why.
+TEST(ConfigureDatabaseDialog, ANewFileNameMakesANewDatabaseAfterAskingOrKeepsTheDialog)
+{
+    QTemporaryDir dir;
+    SetSettingsInstance(std::make_unique<TSettings>(startuptest::TempEnvironment(dir)));
+    InstallDatabaseStartupUI();
+    QFile blocker(dir.filePath(u"a file"_s));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString question = u"There is no database \"%1\" yet. Do you want to make a new, empty "
+                             "database there?"_s;
+
+    struct Case
+    {
+        const char* What;
+        QString File;
+        const char* Answer;
+        bool Made;
+    };
+    const Case cases[] = {
+        { "yes", dir.filePath(u"second/school.fdb"_s), "Yes", true },
+        { "no", dir.filePath(u"other.fdb"_s), "No", false },
+        { "a place that cannot hold it", dir.filePath(u"a file/school.fdb"_s), "Yes", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TOXConnectionInfo connection = Sample(ctEmbeddedCustom);
+        connection.ID = EmptyGuoid;
+        connection.PassWord.clear();
+        QStringList seen;
+        QString typedAfterOK;
+        TScopedDialogRunner runner(ScriptedDialogRunner([&](QDialog& dialog) {
+            if (auto* form = qobject_cast<TfrmDBConnection*>(&dialog)) {
+                Child<QLineEdit>(*form, "edtDatabaseName")->setText(c.File);
+                Child<QPushButton>(*form, "btnOK")->click();
+                typedAfterOK = form->isVisible()
+                    ? Child<QLineEdit>(*form, "edtDatabaseName")->text()
+                    : u"(closed)"_s;
+                return;
+            }
+            const auto* text = dialog.findChild<QLabel*>(u"Message"_s);
+            if (!text)
+                return; // the progress window: the work runs without it
+            seen.append(text->text());
+            if (auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(c.Answer)))
+                button->click();
+        }));
+        EXPECT_EQ(ShowConfigureDatabaseDialog(connection), c.Made);
+
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_EQ(seen[0], question.arg(c.File));
+        EXPECT_EQ(QFileInfo::exists(c.File), c.Made);
+        if (c.Made) {
+            EXPECT_EQ(typedAfterOK, u"(closed)"_s);
+            EXPECT_EQ(seen.size(), 1) << seen.join(u'\n').toStdString();
+            EXPECT_EQ(connection.DatabaseName, c.File);
+            EXPECT_NE(connection.ID, EmptyGuoid) << "the new database's id";
+            TDB_Interface made(connection);
+            int major = 0;
+            int minor = 0;
+            ASSERT_TRUE(made.VersionGet(major, minor));
+            EXPECT_EQ(QString::number(major) + u'.' + QString::number(minor), u"1.6"_s);
+        } else {
+            EXPECT_EQ(typedAfterOK, c.File) << "the dialog and what was typed stay";
+            EXPECT_EQ(seen.size(), c.Answer == std::string("Yes") ? 2 : 1)
+                << seen.join(u'\n').toStdString();
+            if (seen.size() > 1) {
+                EXPECT_TRUE(seen[1].startsWith(u"The new database could not be made:"_s))
+                    << seen[1].toStdString();
+            }
+        }
+    }
+    SetSettingsInstance(nullptr);
 }
