@@ -933,11 +933,39 @@ void TSemioSheetsGUIHelper::ShowMessage(const QString& text) const
         FEnvironment.ShowMessage(text);
 }
 
-void TSemioSheetsGUIHelper::ShowExportedFiles(const QStringList& files) const
+void TSemioSheetsGUIHelper::ShowExportedFiles(
+    const QStringList& files, const QStringList& notes) const
 {
-    if (!files.isEmpty())
-        ShowMessage(_("Exported to:") + u'\n' + files.join(u'\n'));
+    if (files.isEmpty())
+        return;
+    QString text = _("Exported to:") + u'\n' + files.join(u'\n');
+    if (!notes.isEmpty())
+        text += QStringLiteral("\n\n") + notes.join(QStringLiteral("\n\n"));
+    ShowMessage(text);
 }
+
+namespace {
+
+// What an export whose format has no place for a sheet's title and credit leaves out of what
+// the sheet's print shows beside its pictures; empty where the print shows neither.
+QString LeftOutOfExport(TSemioSheet& sheet, const QString& format)
+{
+    const QString title = sheet.PrintTitle() ? sheet.Title().simplified() : QString();
+    const QString credit = SheetFooterText(sheet).simplified();
+    const int words = int(credit.split(u' ', Qt::SkipEmptyParts).size());
+    if (title.isEmpty() && words == 0)
+        return QString();
+    const QString shown = credit.size() > 60 ? credit.left(60) + QStringLiteral("...") : credit;
+    if (title.isEmpty())
+        return Delphi::Format(_("A %s file has no place for the credit: the %d words that \"%s\" "
+                                "prints below its pictures (\"%s\") are not in it."),
+            { format, words, sheet.Title(), shown });
+    return Delphi::Format(_("A %s file has no place for a title or a credit: the title \"%s\" "
+                            "and the %d words of its credit (\"%s\") are not in it."),
+        { format, title, words, shown });
+}
+
+} // namespace
 
 // The proposed names of the exports: a title can hold anything, so neither separators nor a
 // leading dot (a hidden file) may remain.
@@ -970,6 +998,7 @@ void TSemioSheetsGUIHelper::DoExportToWord()
 void TSemioSheetsGUIHelper::DoExportToSemiogramAgenda()
 {
     QStringList written;
+    QStringList notes;
     for (TSemioSheet* sheet : SelectedSemioSheets()) {
         const QString file = ChooseExportDocument(
             { QStringLiteral("SaveDialogExports"), _("Select Semiogram Agenda File"),
@@ -981,8 +1010,10 @@ void TSemioSheetsGUIHelper::DoExportToSemiogramAgenda()
         agenda.FillSemiogramInfo(*sheet, RecordPages(*sheet, false));
         agenda.SaveToFile(file);
         written.append(file);
+        if (const QString note = LeftOutOfExport(*sheet, _("Semiogram Agenda")); !note.isEmpty())
+            notes.append(note);
     }
-    ShowExportedFiles(written);
+    ShowExportedFiles(written, notes);
 }
 
 void TSemioSheetsGUIHelper::DoExportToSemioView()
@@ -1000,9 +1031,13 @@ void TSemioSheetsGUIHelper::DoExportToSemioView()
     if (!QFileInfo(folder).isDir())
         throw EFileError(Delphi::Format(_("The folder \"%s\" does not exist."), { folder }));
     QStringList written;
-    for (TSemioSheet* sheet : sheets)
+    QStringList notes;
+    for (TSemioSheet* sheet : sheets) {
         written += ExportSemioViews(*sheet, RecordPages(*sheet, true), folder);
-    ShowExportedFiles(written);
+        if (const QString note = LeftOutOfExport(*sheet, _("Semio View")); !note.isEmpty())
+            notes.append(note);
+    }
+    ShowExportedFiles(written, notes);
 }
 
 void TSemioSheetsGUIHelper::DoExportToRibbon()
@@ -1553,6 +1588,7 @@ void TSemioSheetsGUIHelper::DoConvertToFlexibleSheet()
     bool shown = false;
     const auto ready = qScopeGuard([this] { FeedbackReady(); });
     TGuoidString first;
+    QStringList notices;
     for (TSemioSheet* sheet : sheets) {
         const QString message
             = FillPlaces(_("Converting \"%s\" to semio pages."), { sheet->Title() });
@@ -1565,7 +1601,7 @@ void TSemioSheetsGUIHelper::DoConvertToFlexibleSheet()
             FeedbackProgress(placed);
         };
         std::vector<std::unique_ptr<TSheetBase>> pages
-            = SemioSheetToNewPages(*sheet, preview ? *preview : own, progress);
+            = SemioSheetToNewPages(*sheet, preview ? *preview : own, progress, &notices);
         int number = 0;
         for (std::unique_ptr<TSheetBase>& page : pages) {
             ++number;
@@ -1584,6 +1620,9 @@ void TSemioSheetsGUIHelper::DoConvertToFlexibleSheet()
     if (first != EmptyGuoid)
         FList.SelectSheet(first);
     RepaintList();
+    // The pages show the credit as their sheets print it: what the print leaves out is told.
+    if (!notices.isEmpty())
+        ShowMessage(notices.join(u"\n\n"));
 }
 
 bool TSemioSheetsGUIHelper::CanSaveTemplate()

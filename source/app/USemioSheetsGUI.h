@@ -480,7 +480,8 @@ private:
     [[nodiscard]] QList<TSemioSheet*> CommandSemioSheets();
     [[nodiscard]] QString ChooseExportDocument(const TExportDocumentDialog& dialog) const;
     void ShowMessage(const QString& text) const;
-    void ShowExportedFiles(const QStringList& files) const;
+    // notes: what the files leave out of what the sheets print, told after the files.
+    void ShowExportedFiles(const QStringList& files, const QStringList& notes = {}) const;
     using TCloudJobFactory = std::unique_ptr<TNimbaraBaseThread> (*)(
         const TCloudJobContext&, std::vector<TNimbaraLocalSheet>);
     void StartCloudJob(const QString& task, bool selectedSheets, TCloudJobFactory make);

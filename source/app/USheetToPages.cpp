@@ -98,8 +98,8 @@ TSemioPage* SheetPageTemplate(TSemioSheet& sheet)
     return dynamic_cast<TSemioPage*>(&layout->SemioPage()->Sheet());
 }
 
-std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
-    TSemioSheet& sheet, TPageDocument& document, const TSheetToPagesProgress& progress)
+std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(TSemioSheet& sheet,
+    TPageDocument& document, const TSheetToPagesProgress& progress, QStringList* notices)
 {
     sheet.CheckFullLoad();
     document.Clear();
@@ -225,6 +225,9 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
                 RecordedLineBox(place(laidOut.TitleLocation), laidOut.TitleFont, units),
                 laidOut.TitleAngle, laidOut.TitleFont);
         (void)helper.AddPrintedCredit(laidOut, place, units);
+        if (notices && !laidOut.CopyrightNotice.isEmpty()
+            && !notices->contains(laidOut.CopyrightNotice))
+            notices->append(laidOut.CopyrightNotice);
         auto page = std::make_unique<TSemioPage>();
         page->SetPaperType(int(paper));
         page->SetOrientation(orientation);
@@ -234,11 +237,11 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(
     return pages;
 }
 
-std::vector<std::unique_ptr<TSheetBase>> SemioSheetToNewPages(
-    TSemioSheet& sheet, TPageDocument& document, const TSheetToPagesProgress& progress)
+std::vector<std::unique_ptr<TSheetBase>> SemioSheetToNewPages(TSemioSheet& sheet,
+    TPageDocument& document, const TSheetToPagesProgress& progress, QStringList* notices)
 {
     sheet.CheckFullLoad();
     if (TSemioPage* layout = SheetPageTemplate(sheet))
         return SemioSheetToSemioPages(sheet, *layout);
-    return LaidOutSheetToSemioPages(sheet, document, progress);
+    return LaidOutSheetToSemioPages(sheet, document, progress, notices);
 }

@@ -8,8 +8,8 @@
 #include "source/drawing/UExtFonts.h"
 #include "source/foundation/UDelphi.h"
 
+#include <QCryptographicHash>
 #include <QFontMetricsF>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -20,9 +20,43 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A text's words, between blanks of every kind (no-break and narrow spaces, line and carriage
+// returns), as a sheet's print takes them.
 QStringList WordsOf(const QString& text)
 {
-    return text.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+    QStringList words;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool blank = i == text.size() || text[i].isSpace();
+        if (blank && start >= 0) {
+            words.append(text.mid(start, i - start));
+            start = -1;
+        } else if (!blank && start < 0) {
+            start = i;
+        }
+    }
+    return words;
+}
+
+// part's words stand in words in their order (others may stand between them).
+bool WordsFollow(const QStringList& part, const QStringList& words)
+{
+    qsizetype at = 0;
+    for (const QString& word : part) {
+        while (at < words.size() && words[at] != word)
+            ++at;
+        if (at == words.size())
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+// What a credit's words add up to, to tell later whether they are still the printed ones.
+QString CreditDigest(const QStringList& words)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(words.join(u' ').toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
 constexpr double DegToRad = std::numbers::pi / 180;
@@ -610,6 +644,8 @@ const TClassInfo& TDrawObjTextCopyright::StaticClassInfo()
         b.String(u"PrintedLines"_s, &T::PrintedLines, &T::SetPrintedLines);
         b.Integer(u"PrintedAlignment"_s, &T::PrintedAlignment, &T::SetPrintedAlignment, taCenter);
         b.Integer(u"PrintedWordsBefore"_s, &T::PrintedWordsBefore, &T::SetPrintedWordsBefore, 0);
+        b.String(u"PrintedCredit"_s, &T::PrintedCredit, &T::SetPrintedCredit);
+        b.String(u"PrintedNotice"_s, &T::PrintedNotice, &T::SetPrintedNotice);
         return b.Build();
     }();
     return info;
@@ -647,6 +683,24 @@ void TDrawObjTextCopyright::SetPrintedWordsBefore(int value)
     RePaint();
 }
 
+void TDrawObjTextCopyright::SetPrintedCredit(const QString& value)
+{
+    if (value == FCredit)
+        return;
+    FCredit = value;
+    RePaint();
+}
+
+void TDrawObjTextCopyright::SetPrintedNotice(const QString& value)
+{
+    FNotice = value.left(MaxDrawnTextLength);
+}
+
+void TDrawObjTextCopyright::SetPrintedFrom(const QString& credit)
+{
+    SetPrintedCredit(CreditDigest(WordsOf(credit)));
+}
+
 const TClassInfo& TDrawObjTextCopyright::ClassInfo() const
 {
     return StaticClassInfo();
@@ -671,36 +725,15 @@ bool TDrawObjTextCopyright::BreaksBetweenWords() const
 
 std::optional<QString> TDrawObjTextCopyright::KeptLines(const QString& text) const
 {
-    if (FLines.isEmpty() && FWordsBefore == 0)
-        return std::nullopt;
-    const QStringList words = WordsOf(text);
-    if (FWordsBefore == 0 && WordsOf(FLines) == words)
-        return FLines;
-    // A credit printed in several blocks: the page's credit lines, in the order of the words
-    // before them, hold the credit's words, each where it says it starts.
-    std::vector<const TDrawObjTextCopyright*> blocks;
-    const TLayerCollection& layers = LayerCollection();
-    for (int i = 0; i < layers.Count(); ++i) {
-        const auto* block = dynamic_cast<const TDrawObjTextCopyright*>(&layers.Items(i));
-        if (block && !dynamic_cast<const TDrawObjTextTitle*>(block)
-            && !block->PrintedLines().isEmpty())
-            blocks.push_back(block);
+    // Each block shows its own lines, whatever the page's other credit lines hold, while they
+    // are words of the credit it was printed from. Once the credit says something else, the
+    // first block breaks the whole of it for its box and the others draw nothing.
+    if (!FLines.isEmpty()) {
+        const QStringList words = WordsOf(text);
+        if ((FCredit.isEmpty() || FCredit == CreditDigest(words))
+            && WordsFollow(WordsOf(FLines), words))
+            return FLines;
     }
-    std::stable_sort(blocks.begin(), blocks.end(), [](const auto* a, const auto* b) {
-        return a->PrintedWordsBefore() < b->PrintedWordsBefore();
-    });
-    QStringList held;
-    bool whole = blocks.size() > 1;
-    for (const TDrawObjTextCopyright* block : blocks) {
-        if (block->PrintedWordsBefore() != held.size()) {
-            whole = false;
-            break;
-        }
-        held.append(WordsOf(block->PrintedLines()));
-    }
-    if (whole && held == words)
-        return FLines;
-    // Lines that do not hold the credit: the first block shows the whole of it, the rest none.
     if (FWordsBefore > 0)
         return QString();
     return std::nullopt;

@@ -162,19 +162,30 @@ public:
     [[nodiscard]] const TClassInfo& ClassInfo() const override;
     [[nodiscard]] QString GetText() const override;
 
-    // The lines the credit was printed in where the page was made from a printed sheet; the
-    // line keeps them while its text has their words, else it breaks for its box.
+    // The lines the credit was printed in where the page was made from a printed sheet. A
+    // credit the print set in several blocks is one credit line a block, each keeping its own
+    // lines: deleting, moving or changing one leaves the others as they are. A block shows its
+    // lines while they are words of the credit it was printed from (PrintedCredit); without
+    // lines, or once the credit says something else, the first block breaks the credit for its
+    // box and the others draw nothing.
     [[nodiscard]] const QString& PrintedLines() const noexcept { return FLines; }
     void SetPrintedLines(const QString& value);
-    // Where the print put the credit in several blocks, one credit line for each: how many of
-    // the credit's words the blocks before this one hold (0: the first block). The lines of
-    // all of the page's credit lines, in this order, must hold the credit's words; while they
-    // do not, the first block breaks the whole credit for its box and the others draw nothing.
+    // How many of the credit's words the blocks before this one hold (0: the first block).
     [[nodiscard]] int PrintedWordsBefore() const noexcept { return FWordsBefore; }
     void SetPrintedWordsBefore(int value);
     // How the printed lines stood against each other (a TAlignment; centred unless told).
     [[nodiscard]] int PrintedAlignment() const noexcept { return FLinesAlignment; }
     void SetPrintedAlignment(int value);
+    // What the credit's words added up to when printed (empty on pages stored before it was
+    // kept: the lines then hold while their words are the credit's).
+    [[nodiscard]] const QString& PrintedCredit() const noexcept { return FCredit; }
+    void SetPrintedCredit(const QString& value);
+    // Records the credit the lines were printed from.
+    void SetPrintedFrom(const QString& credit);
+    // What the print told the user of the credit's words it left out (empty: none), told again
+    // whenever the page prints.
+    [[nodiscard]] const QString& PrintedNotice() const noexcept { return FNotice; }
+    void SetPrintedNotice(const QString& value);
 
 protected:
     [[nodiscard]] bool BreaksBetweenWords() const override;
@@ -185,6 +196,8 @@ private:
     QString FLines;
     int FLinesAlignment = taCenter;
     int FWordsBefore = 0;
+    QString FCredit;
+    QString FNotice;
 };
 
 // The page's title: the meta data's display name; empty without meta data. It stores its face

@@ -278,8 +278,11 @@ void WriteStreamLine(QByteArrayView line, QByteArray& stream)
 
 QString EscapeLineBreaks(const QString& text)
 {
+    // A line break of two characters is one; a lone carriage return breaks a line too (it
+    // parts words, as on the printed sheet).
     QString result = text;
-    result.remove(u'\r');
+    result.replace(u"\r\n"_s, u"\n"_s);
+    result.replace(u'\r', u'\n');
     result.replace(u'\n', QChar(EscapeChar));
     return result;
 }

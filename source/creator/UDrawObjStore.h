@@ -137,7 +137,8 @@ private:
 };
 
 void WriteStreamLine(QByteArrayView line, QByteArray& stream);
-// Line feeds become the character 27 and carriage returns go; and back.
+// Line breaks (a line feed, a carriage return and line feed, or a lone carriage return) become
+// the character 27; and back, as line feeds.
 [[nodiscard]] QString EscapeLineBreaks(const QString& text);
 [[nodiscard]] QString UnescapeLineBreaks(const QString& text);
 // Appends the picture lines (without "PictureData={" and "}").

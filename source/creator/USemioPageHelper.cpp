@@ -330,6 +330,9 @@ void TSemioPageHelper::Print(TPageDocument& preview, bool forPreview, TPagePrint
         return;
     if (forPreview)
         preview.Clear();
+    // What the sheet's print left out of the credit is told whenever the page prints.
+    for (const QString& notice : CreditNotices())
+        preview.AddNotice(notice);
     QPainter& painter = preview.BeginPage();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::LosslessImageRendering);
@@ -701,20 +704,34 @@ std::vector<TDrawObjTextCopyright*> TSemioPageHelper::AddPrintedCredit(const TOP
     blocks.insert(blocks.end(), page.CopyrightMore.begin(), page.CopyrightMore.end());
     int before = 0;
     for (const TOPCreditBlock& block : blocks) {
-        // A credit in several blocks is measured by each block's own words.
-        const QString printed = blocks.size() > 1
-            ? QStringList(block.Lines.begin(), block.Lines.end()).join(u' ')
-            : page.CopyrightText;
+        // Each block is measured by its own words; a credit printed whole in one place by the
+        // credit.
+        const QString printed = block.Lines.empty()
+            ? page.CopyrightText
+            : QStringList(block.Lines.begin(), block.Lines.end()).join(u' ');
         TDrawObjTextCopyright& object = AddPageLineAtLocation(TPageLine::plCredit, printed,
             RecordedLineBox(place(block.Location), page.CopyrightFont, unitsToWorkspace,
                 int(block.Lines.size())),
             block.Angle, page.CopyrightFont, block.Lines, block.Alignment);
         object.SetPrintedWordsBefore(before);
+        object.SetPrintedFrom(page.CopyrightText);
+        object.SetPrintedNotice(page.CopyrightNotice);
         for (const QString& line : block.Lines)
             before += int(line.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts).size());
         objects.push_back(&object);
     }
     return objects;
+}
+
+QStringList TSemioPageHelper::CreditNotices() const
+{
+    QStringList notices;
+    for (int i = 0; i < FLayers.Count(); ++i)
+        if (const auto* credit = dynamic_cast<const TDrawObjTextCopyright*>(&FLayers.Items(i));
+            credit && !credit->PrintedNotice().isEmpty()
+            && !notices.contains(credit->PrintedNotice()))
+            notices.append(credit->PrintedNotice());
+    return notices;
 }
 
 TSemioSheetItem ItemFramedAsOnItsSheet(const TSemioSheetItem& item, TSemioSheet& sheet, bool framed)

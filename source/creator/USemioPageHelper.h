@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -211,10 +212,13 @@ public:
     // The page's credit objects for the credit a sheet's page output recorded on page (its
     // locations placed on this page by place; its font's size in the recorded page's units of
     // unitsToWorkspace workspace pixels): one for each block the print put the credit in, each
-    // where its block was printed, in its lines; together they show the credit whole (see
-    // TDrawObjTextCopyright::PrintedWordsBefore). None for a page without a credit.
+    // where its block was printed, in its lines (see
+    // TDrawObjTextCopyright::PrintedLines), with what the print told of words it left out.
+    // None for a page without a credit.
     std::vector<TDrawObjTextCopyright*> AddPrintedCredit(const TOPSemioPage& page,
         const std::function<QRectF(const TFloatRect&)>& place, double unitsToWorkspace);
+    // What the prints the page's credit lines come from told of words they left out, each once.
+    [[nodiscard]] QStringList CreditNotices() const;
     // Pours the items from index on into the free slots of the template page (loaded into the
     // layers first) in the sheet's fill order; index comes back as the first item not placed.
     // Returns the number of slots used (0: the template has no free slot, index unchanged).

@@ -53,6 +53,7 @@
 #include <QLineF>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -2476,16 +2477,21 @@ TEST_F(SheetToPagesTest, AConvertedSheetPrintsItsCreditInTheSheetsLinesAndPlace)
             TSemioPage& page = both->Page();
             TSemioPageHelperImage helper;
             ASSERT_TRUE(helper.LoadSemioPageIntoImage(page));
-            const TDrawObjTextCopyright* object = nullptr;
+            // The page's credit objects (a long block in several), in the credit's order.
+            std::vector<const TDrawObjTextCopyright*> objects;
             for (int i = 0; i < helper.Layers().Count(); ++i)
                 if (const auto* line
                     = dynamic_cast<const TDrawObjTextCopyright*>(&helper.Layers().Items(i));
                     line && !dynamic_cast<const TDrawObjTextTitle*>(line))
-                    object = line;
-            ASSERT_NE(object, nullptr);
-            QStringList pageLines = object->Lines();
-            for (QString& line : pageLines)
-                line = line.trimmed();
+                    objects.push_back(line);
+            ASSERT_FALSE(objects.empty());
+            std::stable_sort(objects.begin(), objects.end(), [](const auto* a, const auto* b) {
+                return a->PrintedWordsBefore() < b->PrintedWordsBefore();
+            });
+            QStringList pageLines;
+            for (const TDrawObjTextCopyright* object : objects)
+                for (const QString& line : object->Lines())
+                    pageLines.append(line.trimmed());
             EXPECT_EQ(pageLines, printedLines)
                 << "the page: " << pageLines.join(u" / "_s).toStdString()
                 << "\nthe sheet: " << printedLines.join(u" / "_s).toStdString();
@@ -2880,7 +2886,9 @@ TEST_F(SheetToPagesTest, ASheetOnEveryTemplateConvertsIntoAPagePrintedAsTheSheet
 // A credit no one room of the page holds whole, printed in several blocks (below the template,
 // beside it, turned along its side): converted, the page shows every block where the sheet
 // prints it, in the sheet's lines, as large and turned alike, and keeps them when stored and
-// read again.
+// read again. So it does where the print leaves words out (the page then tells the print's
+// notice when it prints), and whatever blanks the credit holds. Each block deleted in turn,
+// stored and read again, the other blocks show their lines where they were.
 TEST_F(SheetToPagesTest, AConvertedPageShowsACreditSplitOverSeveralRoomsInEveryRoomAsPrinted)
 {
     struct TCase
@@ -2890,6 +2898,8 @@ TEST_F(SheetToPagesTest, AConvertedPageShowsACreditSplitOverSeveralRoomsInEveryR
         TPaperType Paper;
         TPrintSemioNames Names;
         int Characters;
+        int Words = 0; // else as many words
+        char16_t Blank = 0; // else this blank stands between two words in the middle
     };
     const TCase cases[] = {
         { "A4 6 x 4 matrix", "D36C0AD9-2540-42D7-8F06-5642F6E7EFE2", pA4, pnBelowSymbol, 845 },
@@ -2908,6 +2918,19 @@ TEST_F(SheetToPagesTest, AConvertedPageShowsACreditSplitOverSeveralRoomsInEveryR
             pnBelowSymbol, 1000 },
         { "A4 portrait 2 x 2 with names", "CAF6C9D2-150D-48CD-89B6-AC9B7BE060C4", pLetter,
             pnAboveSymbol, 1000 },
+        // Printed in part, with the print's notice.
+        { "Go Talk 1", "097E5F49-DA85-4B82-B5B5-2D0C0CA4E567", pA4, pnBelowSymbol, 0, 304 },
+        { "A4 6 x 4 matrix", "D36C0AD9-2540-42D7-8F06-5642F6E7EFE2", pA4, pnBelowSymbol, 0, 3000 },
+        { "A4 6 x 4 matrix", "D36C0AD9-2540-42D7-8F06-5642F6E7EFE2", pLetter, pnBelowSymbol, 0,
+            3000 },
+        { "A4 portrait dynamic", "A112F25F-68B2-4206-9DBC-6111BC7E64DA", pA4, pnNone, 0, 3000 },
+        // Blanks of other kinds between two of the words.
+        { "Go Talk 1", "097E5F49-DA85-4B82-B5B5-2D0C0CA4E567", pA4, pnBelowSymbol, 0, 100,
+            u'\u00A0' },
+        { "Go Talk 1", "097E5F49-DA85-4B82-B5B5-2D0C0CA4E567", pA4, pnBelowSymbol, 0, 100,
+            u'\u202F' },
+        { "Go Talk 1", "097E5F49-DA85-4B82-B5B5-2D0C0CA4E567", pLetter, pnBelowSymbol, 0, 100,
+            u'\r' },
     };
     const QString sentence = u"Cards made by the teachers of class 3B of the Sunflower School, "
                              "photographs by the parents' association "
@@ -2940,13 +2963,23 @@ TEST_F(SheetToPagesTest, AConvertedPageShowsACreditSplitOverSeveralRoomsInEveryR
     int split = 0;
     int partly = 0;
     for (const TCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.Name << (c.Paper == pA4 ? " on A4" : " on Letter")
-                                        << ", " << c.Characters << " characters");
+        SCOPED_TRACE(testing::Message()
+            << c.Name << (c.Paper == pA4 ? " on A4" : " on Letter") << ", " << c.Characters
+            << " characters, " << c.Words << " words, blank " << int(c.Blank));
         PrinterSettingsInstance().SetPaperType(c.Paper);
         QString credit;
-        while (credit.size() < c.Characters)
-            credit += sentence;
-        credit = credit.left(c.Characters).trimmed();
+        if (c.Words > 0) {
+            QStringList words;
+            while (words.size() < c.Words)
+                words += sentence.split(u' ', Qt::SkipEmptyParts);
+            words = words.mid(0, c.Words);
+            credit = words.mid(0, c.Words / 2).join(u' ')
+                + (c.Blank ? QString(QChar(c.Blank)) : u" "_s) + words.mid(c.Words / 2).join(u' ');
+        } else {
+            while (credit.size() < c.Characters)
+                credit += sentence;
+            credit = credit.left(c.Characters).trimmed();
+        }
         TSemioSheet sheet;
         sheet.SetFullLoad(true);
         const QString guid = QString::fromLatin1(c.Template);
@@ -2977,7 +3010,15 @@ TEST_F(SheetToPagesTest, AConvertedPageShowsACreditSplitOverSeveralRoomsInEveryR
         ASSERT_FALSE(objects.empty());
         const QString words = objects.front()->GetText().simplified();
         // The credit's lines as printed, in the order printed: the texts before the first
-        // picture that are parts of the credit.
+        // picture that are made of the credit's words (a print that leaves words out joins
+        // the user's last words it prints to the licences).
+        const QStringList creditWords = words.split(u' ');
+        const QSet<QString> wordSet(creditWords.begin(), creditWords.end());
+        const auto ofTheCredit = [&wordSet](const QString& text) {
+            const QStringList own = text.simplified().split(u' ');
+            return std::all_of(own.begin(), own.end(),
+                [&wordSet](const QString& word) { return wordSet.contains(word); });
+        };
         const TPageRecording& printed = both->Printed.Page(0);
         QStringList printedLines;
         std::vector<QRectF> lineBoxes;
@@ -2985,22 +3026,31 @@ TEST_F(SheetToPagesTest, AConvertedPageShowsACreditSplitOverSeveralRoomsInEveryR
             if (mark.Kind == TPageMark::mkPicture)
                 break;
             if (mark.Kind == TPageMark::mkText && !mark.Text.trimmed().isEmpty()
-                && mark.Text != sheet.Title() && words.contains(mark.Text.simplified())) {
+                && mark.Text != sheet.Title() && ofTheCredit(mark.Text)) {
                 printedLines.append(mark.Text.trimmed());
                 lineBoxes.push_back(mark.Box);
             }
         }
         ASSERT_FALSE(printedLines.isEmpty());
         const std::vector<QStringList> blocks = linesOf(objects);
-        // Where the print leaves words out (and says so), the page loses none: its first
-        // credit object shows the whole credit.
+        // Where the print leaves words out, the page shows what it prints and keeps its
+        // notice, which the page tells when it prints.
+        QStringList printNotices;
+        for (const QString& notice : both->Printed.Notices())
+            if (notice.contains(u"credit"_s))
+                printNotices.append(notice);
         if (printedLines.join(u' ').simplified() != words) {
             ++partly;
-            QStringList shown;
-            for (const QStringList& block : blocks)
-                shown += block;
-            EXPECT_EQ(shown.join(u' ').simplified().toStdString(), words.toStdString());
-            continue;
+            ASSERT_EQ(printNotices.size(), 1);
+            for (const TDrawObjTextCopyright* object : objects)
+                EXPECT_EQ(
+                    object->PrintedNotice().toStdString(), printNotices.front().toStdString());
+            TPageDocument pagePrinted;
+            page.Print(pagePrinted, false);
+            EXPECT_EQ(pagePrinted.Notices(), printNotices);
+        } else {
+            for (const TDrawObjTextCopyright* object : objects)
+                EXPECT_TRUE(object->PrintedNotice().isEmpty());
         }
         QStringList pageLines;
         for (const QStringList& block : blocks)
@@ -3080,10 +3130,58 @@ TEST_F(SheetToPagesTest, AConvertedPageShowsACreditSplitOverSeveralRoomsInEveryR
             }
             first += count;
         }
+        // Each block deleted in turn, the page stored and read again: the others keep their
+        // lines and show them where the sheet prints them; nothing shows where the deleted one
+        // stood.
+        // (Of a credit in many blocks, the first two, a middle one and the last.)
+        std::vector<std::size_t> deleted;
+        for (std::size_t b = 0; blocks.size() > 1 && b < blocks.size(); ++b)
+            if (blocks.size() <= 6 || b < 2 || b == blocks.size() / 2 || b + 1 == blocks.size())
+                deleted.push_back(b);
+        for (const std::size_t gone : deleted) {
+            SCOPED_TRACE(testing::Message() << "block " << gone + 1 << " deleted");
+            TSemioPageHelperImage edited;
+            ASSERT_TRUE(edited.LoadSemioPageIntoImage(page));
+            const std::vector<const TDrawObjTextCopyright*> before = creditsOf(edited);
+            ASSERT_EQ(before.size(), blocks.size());
+            for (int i = 0; i < edited.Layers().Count(); ++i)
+                if (&edited.Layers().Items(i) == before[gone]) {
+                    edited.Layers().Delete(i);
+                    break;
+                }
+            TSemioPage stored;
+            edited.SaveSemioPageFromImage(stored);
+            TSemioPageHelperImage reread;
+            ASSERT_TRUE(reread.LoadSemioPageIntoImage(stored));
+            std::vector<QStringList> kept = blocks;
+            kept.erase(kept.begin() + std::ptrdiff_t(gone));
+            EXPECT_EQ(linesOf(creditsOf(reread)), kept);
+            // Each block left stands where the sheet prints it (its box's middle within a
+            // millimetre of the printed lines') and shows its words.
+            const std::vector<const TDrawObjTextCopyright*> left = creditsOf(reread);
+            ASSERT_EQ(left.size(), kept.size());
+            const double perUnit = double(workspace.width()) / printed.Size().width();
+            const double perMm = perUnit * printed.UnitsPerInch() / 25.4;
+            std::size_t next = 0;
+            qsizetype line = 0;
+            for (std::size_t b = 0; b < blocks.size(); ++b) {
+                QRectF blockBox;
+                for (qsizetype i = line; i < line + blocks[b].size(); ++i)
+                    blockBox = blockBox.united(lineBoxes[std::size_t(i)]);
+                line += blocks[b].size();
+                if (b == gone)
+                    continue;
+                const TDrawObjTextCopyright& object = *left[next++];
+                EXPECT_FALSE(object.GlyphOutlines().empty()) << "block " << b + 1 << " blank";
+                const QPointF centre = GetPointsBoundsFloatRect(object.GetOutline()).center();
+                EXPECT_NEAR(centre.x(), blockBox.center().x() * perUnit, perMm);
+                EXPECT_NEAR(centre.y(), blockBox.center().y() * perUnit, perMm);
+            }
+        }
     }
-    // The table holds credits printed in several blocks, most of them whole.
+    // The table holds credits printed in several blocks, whole and in part.
     EXPECT_GT(split, 0);
-    EXPECT_LT(partly, int(std::size(cases)) / 2);
+    EXPECT_GT(partly, 0);
     PrinterSettingsInstance().SetPaperType(pA4);
 }
 

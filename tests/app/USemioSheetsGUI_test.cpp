@@ -10,6 +10,7 @@
 #include "source/sheets/USemioSheet.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/sheets/USemioSheetDBStore.h"
+#include "source/sheets/output/USemioSheetOutput.h"
 #include "source/sheets/package/USemioExportImport.h"
 #include "source/sheets/package/USheetImport.h"
 #include "platform/archive/ZipArchive.h"
@@ -825,10 +826,11 @@ TEST_F(SemioSheetsGUIExportTest, EachFileExportWritesTheChosenFileUnderASafeName
         EXPECT_EQ(
             FileStart(QDir(dir.path()).filePath(dialogs[0].ProposedName), c.Start.size()), c.Start);
     }
-    // Only the agenda tells where it wrote.
+    // Only the agenda tells where it wrote, and that the file holds no credit.
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(u"Exported to:\n"_s));
     EXPECT_TRUE(messages[0].contains(dir.path()));
+    EXPECT_TRUE(messages[0].contains(u"has no place for"_s)) << messages[0].toStdString();
 }
 
 TEST_F(SemioSheetsGUIExportTest, CancelWritesNothingAndEndsOnlyTheAgenda)
@@ -898,10 +900,16 @@ TEST_F(SemioSheetsGUIExportTest, ViewerDocumentsGoIntoTheChosenFolderOnePerPage)
         listed.append(QDir(dir.path()).filePath(file));
     }
     ASSERT_EQ(messages.size(), 1);
-    QStringList told = messages[0].split(u'\n');
+    const QStringList parts = messages[0].split(u"\n\n"_s);
+    ASSERT_EQ(parts.size(), 2) << messages[0].toStdString();
+    QStringList told = parts[0].split(u'\n');
     EXPECT_EQ(told.takeFirst(), u"Exported to:"_s);
     told.sort();
     EXPECT_EQ(told, listed);
+    // The files have no place for the credit the sheet prints: the user is told, with its
+    // words counted.
+    const qsizetype words = SheetFooterText(sheet).simplified().split(u' ').size();
+    EXPECT_TRUE(parts[1].contains(u"the %1 words"_s.arg(words))) << parts[1].toStdString();
 
     messages.clear();
     chosen.clear();

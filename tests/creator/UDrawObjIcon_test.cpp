@@ -275,76 +275,85 @@ TEST_F(IconObjects, ACreditKeepsItsPrintedLinesWhileTheyHoldItsWords)
 }
 
 // A credit the print put in several places is one credit object a block, each keeping its own
-// lines, which come back from the store with where they stand in the credit; while together, in
-// that order, they hold the credit's words. Otherwise (other words, a block lost or doubled,
-// lines not the credit's) the first block shows the whole credit broken for its box and the
-// others nothing: a word is never drawn twice nor lost.
-TEST_F(IconObjects, ACreditPrintedInBlocksKeepsEachBlocksLinesWhileTogetherTheyHoldItsWords)
+// lines (which come back from the store with the credit they were printed from and the print's
+// notice), whatever the other blocks hold: deleting or changing one block leaves the others as
+// they are, lines the print shortened stay short, and blanks of every kind part words as the
+// print parts them. Once the credit says something else, the first block shows the whole of it
+// broken for its box and the others nothing; lines that are not the credit's are never drawn.
+TEST_F(IconObjects, EachCreditBlockKeepsItsOwnPrintedLinesWhateverTheOtherBlocksHold)
 {
     RegisterTestClasses();
-    TLayerCollection c;
-    auto& meta = c.Add<TDrawObjectMetaData>();
-    meta.SetCustomCopyright(u"Photos by the parents of class 3B of the Sunflower School"_s);
-    auto& first = c.Add<TDrawObjTextCopyright>();
-    auto& second = c.Add<TDrawObjTextCopyright>();
-    const QStringList words = first.GetText().simplified().split(u' ');
-    ASSERT_GE(words.size(), 12);
-    const QStringList firstLines = { words.mid(0, 4).join(u' '), words.mid(4, 4).join(u' ') };
-    const QStringList secondLines = { words.mid(8).join(u' ') };
-    first.Position(QRectF(0, 0, 4000, 60), 0);
-    second.Position(QRectF(0, 100, 4000, 60), 90);
-    first.SetPrintedLines(firstLines.join(u'\n'));
-    second.SetPrintedLines(secondLines.join(u'\n'));
-    second.SetPrintedWordsBefore(8);
-    EXPECT_EQ(first.Lines(), firstLines);
-    EXPECT_EQ(second.Lines(), secondLines);
-    QByteArray store = StoreOf(c);
-    for (int round = 0; round < 2; ++round) {
-        TLayerCollection read;
-        LoadDrawObjectsFromStream(read, store, {}, nullptr);
-        ASSERT_EQ(read.Count(), 3);
-        const auto& one = dynamic_cast<TDrawObjTextCopyright&>(read.Items(1));
-        const auto& two = dynamic_cast<TDrawObjTextCopyright&>(read.Items(2));
-        EXPECT_EQ(one.PrintedWordsBefore(), 0);
-        EXPECT_EQ(two.PrintedWordsBefore(), 8);
-        EXPECT_EQ(one.Lines(), firstLines);
-        EXPECT_EQ(two.Lines(), secondLines);
-        const QByteArray again = StoreOf(read);
-        EXPECT_EQ(again, store);
-        store = again;
-    }
-    // The whole credit in the first block, nothing in the second.
-    const auto expectWholeInFirst = [&] {
+    // Blanks a typed or pasted credit holds: no-break, narrow no-break, a lone carriage return.
+    for (const QString& blank : { u" "_s, u"\u00A0"_s, u"\u202F"_s, u"\r"_s }) {
+        SCOPED_TRACE(int(blank.front().unicode()));
+        TLayerCollection c;
+        auto& meta = c.Add<TDrawObjectMetaData>();
+        meta.SetCustomCopyright(
+            u"Photos by the parents of class 3B"_s + blank + u"of the Sunflower School"_s);
+        auto& first = c.Add<TDrawObjTextCopyright>();
+        auto& second = c.Add<TDrawObjTextCopyright>();
+        // The words as the print parts them (all of these blanks part words).
+        const QStringList words = first.GetText().simplified().split(u' ');
+        ASSERT_GE(words.size(), 12);
+        const QStringList firstLines = { words.mid(0, 4).join(u' '), words.mid(4, 4).join(u' ') };
+        const QStringList secondLines = { words.mid(8).join(u' ') };
+        first.Position(QRectF(0, 0, 4000, 60), 0);
+        second.Position(QRectF(0, 100, 4000, 60), 90);
+        for (auto* block : { &first, &second }) {
+            block->SetPrintedFrom(first.GetText());
+            block->SetPrintedNotice(u"The credit does not fit whole."_s);
+        }
+        first.SetPrintedLines(firstLines.join(u'\n'));
+        second.SetPrintedLines(secondLines.join(u'\n'));
+        second.SetPrintedWordsBefore(8);
+        EXPECT_EQ(first.Lines(), firstLines);
+        EXPECT_EQ(second.Lines(), secondLines);
+        QByteArray store = StoreOf(c);
+        for (int round = 0; round < 2; ++round) {
+            TLayerCollection read;
+            LoadDrawObjectsFromStream(read, store, {}, nullptr);
+            ASSERT_EQ(read.Count(), 3);
+            const auto& one = dynamic_cast<TDrawObjTextCopyright&>(read.Items(1));
+            const auto& two = dynamic_cast<TDrawObjTextCopyright&>(read.Items(2));
+            EXPECT_EQ(two.PrintedWordsBefore(), 8);
+            EXPECT_EQ(two.PrintedCredit(), second.PrintedCredit());
+            EXPECT_EQ(two.PrintedNotice(), u"The credit does not fit whole."_s);
+            EXPECT_EQ(one.Lines(), firstLines);
+            EXPECT_EQ(two.Lines(), secondLines);
+            const QByteArray again = StoreOf(read);
+            EXPECT_EQ(again, store);
+            store = again;
+            // The first block deleted after reading: the second keeps its lines.
+            read.Delete(1);
+            EXPECT_EQ(two.Lines(), secondLines);
+        }
+        // The first block deleted: the second shows its words still.
+        {
+            TLayerCollection read;
+            LoadDrawObjectsFromStream(read, store, {}, nullptr);
+            read.Delete(1);
+            const auto& two = dynamic_cast<TDrawObjTextCopyright&>(read.Items(1));
+            EXPECT_EQ(two.Lines(), secondLines);
+            EXPECT_FALSE(two.GlyphOutlines().empty());
+        }
+        // The second block's lines replaced by words that are not the credit's: it draws
+        // nothing, the first keeps its own lines.
+        second.SetPrintedLines(u"something else"_s);
+        EXPECT_TRUE(second.GlyphOutlines().empty());
+        EXPECT_EQ(first.Lines(), firstLines);
+        second.SetPrintedLines(secondLines.join(u'\n'));
+        // A print that left words out between the blocks' words (the user's, before the
+        // licences): each block shows what was printed.
+        second.SetPrintedLines(words.mid(10).join(u' '));
+        EXPECT_EQ(second.Lines(), QStringList { words.mid(10).join(u' ') });
+        EXPECT_EQ(first.Lines(), firstLines);
+        second.SetPrintedLines(secondLines.join(u'\n'));
+        // Other words: the credit names another library. The first block breaks the new
+        // credit for its box, the second shows nothing: no word twice.
+        meta.SetCustomCopyright(u"Photos by the teachers of class 3B of the Sunflower School"_s);
         EXPECT_EQ(first.Lines().join(u' ').simplified(), first.GetText().simplified());
         EXPECT_TRUE(second.GlyphOutlines().empty());
-    };
-    // The blocks in the wrong order, or the second claiming words the first holds.
-    second.SetPrintedWordsBefore(7);
-    expectWholeInFirst();
-    second.SetPrintedWordsBefore(8);
-    ASSERT_EQ(second.Lines(), secondLines);
-    // The second block doubled (copied and pasted).
-    {
-        auto& copy = c.Add<TDrawObjTextCopyright>();
-        copy.SetPrintedLines(second.PrintedLines());
-        copy.SetPrintedWordsBefore(8);
-        expectWholeInFirst();
-        c.Delete(c.Count() - 1);
     }
-    ASSERT_EQ(first.Lines(), firstLines);
-    // Other words: the credit names another library.
-    meta.SetCustomCopyright(u"Photos by the teachers of class 3B of the Sunflower School"_s);
-    expectWholeInFirst();
-    meta.SetCustomCopyright(u"Photos by the parents of class 3B of the Sunflower School"_s);
-    ASSERT_EQ(second.Lines(), secondLines);
-    // A block's lines that are not its part of the credit.
-    second.SetPrintedLines(u"something else"_s);
-    expectWholeInFirst();
-    // The first block lost: the rest never shows a part as if it were the whole.
-    second.SetPrintedLines(secondLines.join(u'\n'));
-    ASSERT_EQ(second.Lines(), secondLines);
-    c.Delete(1);
-    EXPECT_TRUE(second.GlyphOutlines().empty());
 }
 
 // However long a page's credit grows (a custom line and the credits of several libraries), in

@@ -101,6 +101,9 @@ public:
     TFontData CopyrightFont;
     // Where the credit goes on in further blocks, in the order it reads (same font).
     std::vector<TOPCreditBlock> CopyrightMore;
+    // What the print tells the user of the credit's words it leaves out on this page (empty:
+    // it prints them all).
+    QString CopyrightNotice;
     float OrgPageWidth = 0;
     float OrgPageHeight = 0;
     // The paper and orientation the page prints on, as its print takes them (a custom paper is

@@ -123,7 +123,7 @@ bool TSemioSheetOutputSemioPage::Recorded(int nr) const
 }
 
 void TSemioSheetOutputSemioPage::RecordCredit(TOPSemioPage& page, const TPlacedCredit& credit,
-    const QString& footer, const TFontData& font, int alignment,
+    const QString& footer, const TFontData& font, int alignment, const QString& templateName,
     const std::function<TFloatRect(const QRect&)>& located)
 {
     // The box a block's lines take, upright: a turned block's before it turns, as long as its
@@ -144,16 +144,45 @@ void TSemioSheetOutputSemioPage::RecordCredit(TOPSemioPage& page, const TPlacedC
             result.push_back(line.Text);
         return result;
     };
+    // A block's lines in runs that follow each other line by line: where the print moved a
+    // line on past something in the way, the lines after it make a block of their own, which
+    // stands where they print. A run holds a dozen lines at the most, so that each line of a
+    // page's object stands within a fraction of a line of its printed place.
+    constexpr std::size_t runLines = 12;
+    const auto runs = [](const std::vector<TPlacedCredit::TLine>& lines, int angle) {
+        std::vector<std::vector<TPlacedCredit::TLine>> result;
+        const bool level = angle % 180 == 0;
+        for (const TPlacedCredit::TLine& line : lines) {
+            if (!result.empty() && result.back().size() < runLines) {
+                const QRect& last = result.back().back().Box;
+                const int step = level ? std::abs(line.Box.top() - last.top())
+                                       : std::abs(line.Box.left() - last.left());
+                if (std::abs(step - (level ? last.height() : last.width())) <= 1) {
+                    result.back().push_back(line);
+                    continue;
+                }
+            }
+            result.push_back({ line });
+        }
+        return result;
+    };
     page.CopyrightFont = font;
     page.CopyrightText = footer;
+    page.CopyrightNotice = CreditNotice(footer, credit, templateName);
+    page.CopyrightMore.clear();
+    const auto firstRuns = runs(credit.Lines, credit.Angle);
     page.CopyrightAngle = credit.Angle;
     page.CopyrightAlignment = credit.Lines.size() > 1 ? int(credit.LinesAlignment) : alignment;
-    page.CopyrightLines = texts(credit.Lines);
-    page.CopyrightLocation = blockLocation(credit.Lines, credit.Angle);
-    page.CopyrightMore.clear();
+    page.CopyrightLines = texts(firstRuns.empty() ? credit.Lines : firstRuns.front());
+    page.CopyrightLocation
+        = blockLocation(firstRuns.empty() ? credit.Lines : firstRuns.front(), credit.Angle);
+    for (std::size_t i = 1; i < firstRuns.size(); ++i)
+        page.CopyrightMore.push_back({ texts(firstRuns[i]),
+            blockLocation(firstRuns[i], credit.Angle), credit.Angle, page.CopyrightAlignment });
     for (const TPlacedCredit::TBlock& block : credit.More)
-        page.CopyrightMore.push_back({ texts(block.Lines), blockLocation(block.Lines, block.Angle),
-            block.Angle, int(block.Alignment) });
+        for (const auto& run : runs(block.Lines, block.Angle))
+            page.CopyrightMore.push_back(
+                { texts(run), blockLocation(run, block.Angle), block.Angle, int(block.Alignment) });
 }
 
 void TSemioSheetOutputSemioPage::RecordName(TOPSemioInfo& info, const TPrintedName& name,
@@ -225,7 +254,7 @@ void TSemioSheetOutputSemioPage::SemioPageWithoutLayout(TPageDocument& preview)
             TFontData footerFont = sheet.PrintTitleFont();
             footerFont.Size = 6;
             RecordCredit(page, credit, footer, GridFont(*canvas, footerFont), taLeftJustify,
-                [](const QRect& box) { return GridLocation(box); });
+                QString(), [](const QRect& box) { return GridLocation(box); });
         }
         const int pen = CuttingLineWidth(*canvas);
         for (const QLine& line : CuttingLines(pen, GridPageTextBars(index, nameLines, lineHeight)))
@@ -326,7 +355,8 @@ void TSemioSheetOutputSemioPage::SemioPageWithLayout(
         const std::unique_ptr<TLayoutTemplate> prepared
             = onPaper.Prepare(sheet, p, layoutTitleSize);
         const TTemplateRects rects = ConvertTemplateRects(*prepared, half, names);
-        if (prepared->ShowTitle() && sheet.PrintTitle() && (p == 0 || sheet.PrintTitleAllPages())) {
+        // The title where the print sets it: none where the template holds it at under 6 pt.
+        if (PrintsTemplateTitle(*prepared, p) && TemplateTitleReadable(*canvas, *prepared, full)) {
             const TStringTextInfo& info = prepared->TitleText();
             // The title's font as the print sets it for this page's template.
             SetTemplateTitleFont(*canvas, *prepared, full);
@@ -344,7 +374,7 @@ void TSemioSheetOutputSemioPage::SemioPageWithLayout(
             SetCanvasFont(*canvas, sheet.PrintTitleFont());
             SetPixelHeight(*canvas, credit.PixelSize);
             RecordCredit(page, credit, footer, CanvasFont(*canvas, sheet.PrintTitleFont()),
-                prepared->CopyrightText().FAlignment, halved);
+                prepared->CopyrightText().FAlignment, layoutTemplate.DisplayName(), halved);
         }
         const int columns = prepared->Columns();
         const int slots = int(rects.Slots.size());

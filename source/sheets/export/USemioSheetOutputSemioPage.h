@@ -41,9 +41,10 @@ private:
     // their box (upright; a turned credit's box as before it turns), their font at the printed
     // size, the turn, and the alignment of its lines against each other (of one line, the
     // template's).
-    // font: the font as recorded; located: a box on the canvas as recorded.
+    // With it, what the print tells of words it leaves out (templateName: the layout template's,
+    // empty for a grid). font: the font as recorded; located: a box on the canvas as recorded.
     static void RecordCredit(TOPSemioPage& page, const TPlacedCredit& credit, const QString& footer,
-        const TFontData& font, int alignment,
+        const TFontData& font, int alignment, const QString& templateName,
         const std::function<TFloatRect(const QRect&)>& located);
 
     // Records a name the print sets below or above its picture: the box of its lines, the

@@ -712,7 +712,78 @@ void TSemioSheetOutput::SetGridFooterFont(QPainter& canvas)
     SetCanvasFont(canvas, font);
 }
 
+TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceKeepingLicences(
+    const QString& footer, const std::function<TPlacedCredit(const QString&)>& place)
+{
+    TPlacedCredit placed = place(footer);
+    const QStringList words = SplitCreditWords(footer);
+    const int own = std::min(
+        int(SplitCreditWords(FSemioSheet.GetCustomCopyright()).size()), int(words.size()));
+    if (placed.WordsLeftOut <= 0 || own <= 0)
+        return placed;
+    const QStringList rest = words.mid(own);
+    // The user's first kept words and the rest, laid out; whether they print whole.
+    std::map<int, TPlacedCredit> tried;
+    const auto fits = [&](int kept) {
+        auto found = tried.find(kept);
+        if (found == tried.end())
+            found = tried.emplace(kept, place((words.mid(0, kept) + rest).join(u' '))).first;
+        return found->second.WordsLeftOut == 0;
+    };
+    // About as many words as printed in order fit: from there outwards in growing steps, then
+    // halving between the last that fits and the first that does not.
+    const int printed = int(words.size()) - placed.WordsLeftOut;
+    int guess = std::clamp(printed - int(rest.size()), 0, own - 1);
+    int good = -1;
+    int bad = own;
+    if (fits(guess)) {
+        good = guess;
+        for (int step = 1; good + step < bad; step *= 2) {
+            if (!fits(good + step)) {
+                bad = good + step;
+                break;
+            }
+            good += step;
+        }
+    } else {
+        bad = guess;
+        for (int step = 1;; step *= 2) {
+            const int lower = std::max(0, bad - step);
+            if (fits(lower)) {
+                good = lower;
+                break;
+            }
+            bad = lower;
+            if (lower == 0)
+                break;
+        }
+    }
+    if (good < 0)
+        return placed;
+    while (bad - good > 1) {
+        const int middle = good + (bad - good) / 2;
+        if (fits(middle))
+            good = middle;
+        else
+            bad = middle;
+    }
+    TPlacedCredit kept = tried.at(good);
+    // Its lines are drawn as placed: the template's rect would take the whole credit.
+    kept.TemplateRect = QRect();
+    kept.Words = int(words.size());
+    kept.WordsLeftOut = own - good;
+    kept.LeftOutFrom = good;
+    return kept;
+}
+
 TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceGridFooter(
+    QPainter& canvas, const QString& footer)
+{
+    return PlaceKeepingLicences(
+        footer, [&](const QString& text) { return PlaceGridFooterInOrder(canvas, text); });
+}
+
+TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceGridFooterInOrder(
     QPainter& canvas, const QString& footer)
 {
     SetGridFooterFont(canvas);
@@ -753,15 +824,31 @@ QString TSemioSheetOutput::CreditNotice(
     if (credit.WordsLeftOut <= 0)
         return QString();
     const QStringList words = SplitCreditWords(footer);
-    const qsizetype first
-        = std::clamp<qsizetype>(words.size() - credit.WordsLeftOut, 0, words.size());
+    const bool last = credit.LeftOutFrom < 0;
+    const qsizetype first = std::clamp<qsizetype>(
+        last ? words.size() - credit.WordsLeftOut : credit.LeftOutFrom, 0, words.size());
+    const qsizetype end = std::min<qsizetype>(first + credit.WordsLeftOut, words.size());
     qsizetype characters = 0;
-    for (qsizetype i = first; i < words.size(); ++i)
+    for (qsizetype i = first; i < end; ++i)
         characters += words[i].size();
     QString from = first < words.size() ? words[first] : QString();
     if (from.size() > 40)
         from = from.left(40) + QStringLiteral("...");
-    const int left = int(words.size() - first);
+    const int left = int(end - first);
+    if (!last && templateName.isEmpty())
+        return Delphi::Format(
+            _("The credit does not fit whole below the grid, which gives up a third of its "
+              "height for it at the most: %d of its %d words, the end of your own text (%d "
+              "characters, from \"%s\" on), are not printed; the symbol sets' licences and "
+              "\"Printed by\" are. Shorten the credit in the sheet's copyright settings."),
+            { left, int(words.size()), int(characters), from });
+    if (!last)
+        return Delphi::Format(
+            _("The credit does not fit whole at 6 pt on the paper of the layout template \"%s\": "
+              "%d of its %d words, the end of your own text (%d characters, from \"%s\" on), are "
+              "not printed; the symbol sets' licences and \"Printed by\" are. Shorten the credit "
+              "in the sheet's copyright settings, or choose a larger paper."),
+            { templateName, left, int(words.size()), int(characters), from });
     if (templateName.isEmpty())
         return Delphi::Format(
             _("The credit does not fit whole below the grid, which gives up a third of its "
@@ -1432,10 +1519,44 @@ QRect TSemioSheetOutput::TemplateTitleRect(QPainter& canvas, const TLayoutTempla
             RoundInt((top + titleSize.height()) * scale.ScaleY + d)));
 }
 
+namespace {
+
+// 6 pt in a template's canvas units (a tenth of a millimetre or a hundredth of an inch), as the
+// credit's least size.
+int TemplateSixPoints(const TLayoutTemplate& layoutTemplate)
+{
+    const double perMM = layoutTemplate.Units() == tuInch ? 100 / 25.4 : 10;
+    return int(std::ceil(6 * 25.4 / 72 * perMM - 1e-6));
+}
+
+} // namespace
+
+bool TSemioSheetOutput::TemplateTitleReadable(
+    QPainter& canvas, const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale)
+{
+    SetTemplateTitleFont(canvas, layoutTemplate, scale);
+    return canvas.font().pixelSize() >= TemplateSixPoints(layoutTemplate);
+}
+
+QString TSemioSheetOutput::TemplateTitleNotice(QPainter& canvas,
+    const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale,
+    const QString& templateName)
+{
+    if (!PrintsTemplateTitle(layoutTemplate, 0) || FSemioSheet.Title().trimmed().isEmpty()
+        || TemplateTitleReadable(canvas, layoutTemplate, scale))
+        return QString();
+    return Delphi::Format(
+        _("The title \"%s\" is not printed: the layout template \"%s\" has room for it only "
+          "at less than 6 pt. Choose a shorter title or another template, or print the sheet "
+          "without its title."),
+        { FSemioSheet.Title(), templateName });
+}
+
 void TSemioSheetOutput::DrawTemplateTitle(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
     const TOutputUnitScale& scale, QSize titleSize, int page)
 {
-    if (!PrintsTemplateTitle(layoutTemplate, page))
+    if (!PrintsTemplateTitle(layoutTemplate, page)
+        || !TemplateTitleReadable(canvas, layoutTemplate, scale))
         return;
     const TStringTextInfo& info = layoutTemplate.TitleText();
     const QRect rect = TemplateTitleRect(canvas, layoutTemplate, scale, titleSize);
@@ -1446,7 +1567,8 @@ void TSemioSheetOutput::DrawTemplateTitle(QPainter& canvas, const TLayoutTemplat
 QRect TSemioSheetOutput::TemplateTitleBox(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
     const TOutputUnitScale& scale, QSize titleSize, int page)
 {
-    if (!PrintsTemplateTitle(layoutTemplate, page) || FSemioSheet.Title().trimmed().isEmpty())
+    if (!PrintsTemplateTitle(layoutTemplate, page) || FSemioSheet.Title().trimmed().isEmpty()
+        || !TemplateTitleReadable(canvas, layoutTemplate, scale))
         return QRect();
     const TStringTextInfo& info = layoutTemplate.TitleText();
     const QRect rect = TemplateTitleRect(canvas, layoutTemplate, scale, titleSize);
@@ -1460,11 +1582,15 @@ void TSemioSheetOutput::SetTemplateTitleFont(
     const TStringTextInfo& info = layoutTemplate.TitleText();
     SetCanvasFont(canvas, FSemioSheet.PrintTitleFont());
     const double left = info.GetLeft() + layoutTemplate.MargeX();
-    const int height = RoundInt(info.GetHeight() * scale.ScaleY);
+    int height = std::abs(RoundInt(info.GetHeight() * scale.ScaleY));
+    // A template's title a little under 6 pt (5.5 pt) prints at 6 pt.
+    const int smallest = TemplateSixPoints(layoutTemplate);
+    if (height * 10 >= smallest * 9)
+        height = std::max(height, smallest);
     // A title that would run past the page's margins is drawn smaller (the sheet keeps its font).
     const int room = TitleRoom(RoundInt(left * scale.ScaleX),
         RoundInt(layoutTemplate.MargeX() * scale.ScaleX), info.FAlignment, info.FAngle);
-    SetFontPixelHeight(canvas, SizeThatFits(std::max(1, std::abs(height)), 1, [&](int size) {
+    SetFontPixelHeight(canvas, SizeThatFits(std::max(1, height), 1, [&](int size) {
         SetFontPixelHeight(canvas, size);
         return room <= 0 || TextExtent(canvas, FSemioSheet.Title()).width() <= room;
     }));
@@ -1867,6 +1993,16 @@ void TSemioSheetOutput::DrawPlacedCredit(
 }
 
 TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooter(QPainter& canvas,
+    const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale, const QString& footer,
+    const std::vector<QRect>& keepClear, const std::vector<QRect>& frames, const QRect& title)
+{
+    return PlaceKeepingLicences(footer, [&](const QString& text) {
+        return PlaceTemplateFooterInOrder(
+            canvas, layoutTemplate, scale, text, keepClear, frames, title);
+    });
+}
+
+TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooterInOrder(QPainter& canvas,
     const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale, const QString& footer,
     const std::vector<QRect>& keepClear, const std::vector<QRect>& frames, const QRect& title)
 {
@@ -2599,6 +2735,8 @@ void TSemioSheetOutput::PrintWithLayout(TPageDocument& document, TLayoutTemplate
     // The page whose credit leaves the most words out, if any does: the user is told.
     TPlacedCredit leftOut;
     leftOut.WordsLeftOut = 0;
+    // Told where the template has no readable room for the title the user asks for.
+    QString titleNotice;
     for (std::size_t p = 0; p < pages.size(); ++p) {
         if (p > 0)
             canvas = &StartPage(document);
@@ -2607,6 +2745,9 @@ void TSemioSheetOutput::PrintWithLayout(TPageDocument& document, TLayoutTemplate
         DrawTemplateFrames(*canvas, *page.Prepared, scale);
         DrawTemplateTexts(*canvas, *page.Prepared, scale);
         DrawTemplateTitle(*canvas, *page.Prepared, scale, titleSize, int(p));
+        if (p == 0)
+            titleNotice
+                = TemplateTitleNotice(*canvas, *page.Prepared, scale, layoutTemplate.DisplayName());
         const TPlacedCredit credit = PlaceTemplateFooter(*canvas, *page.Prepared, scale, footer,
             TemplatePageInk(*canvas, page, scale, permille), page.Rects.Frames,
             TemplateTitleBox(*canvas, *page.Prepared, scale, titleSize, int(p)));
@@ -2638,6 +2779,8 @@ void TSemioSheetOutput::PrintWithLayout(TPageDocument& document, TLayoutTemplate
     if (const QString notice = CreditNotice(footer, leftOut, layoutTemplate.DisplayName());
         !notice.isEmpty())
         document.AddNotice(notice);
+    if (!titleNotice.isEmpty())
+        document.AddNotice(titleNotice);
 }
 
 std::vector<TSemioSheetOutput::TPrintedTemplatePage> TSemioSheetOutput::TemplatePrintedPages(

@@ -230,10 +230,13 @@ protected:
         TAlignment LinesAlignment = taCenter;
         // Where the credit goes on after the first block, in the order it reads.
         std::vector<TBlock> More;
-        // The credit's words, and how many of them (from its end) no room holds: those are
-        // not printed.
+        // The credit's words, and how many of them no room holds: those are not printed.
         int Words = 0;
         int WordsLeftOut = 0;
+        // The first word left out: the words left out run from it (the user's own words from
+        // their end, so that the symbol sets' licences and "Printed by" stay whole); -1: the
+        // last WordsLeftOut words of the credit.
+        int LeftOutFrom = -1;
     };
     // What the template pass prints on each page beside its pictures, page by page: the names
     // below or above their pictures, by the item's index in the sheet (the box of its lines in
@@ -250,12 +253,21 @@ protected:
     // footer's place, broken between words into lines as wide as the grid; lines that would
     // come within the printer's blank edge of the paper's bottom are left out (WordsLeftOut).
     // The canvas keeps the credit's font.
+    // Where words must be left out, the user's own words go first (see PlaceKeepingLicences).
     [[nodiscard]] TPlacedCredit PlaceGridFooter(QPainter& canvas, const QString& footer);
     // What the user is told before printing when a placed credit leaves words out (empty when
     // it prints whole): the layout template's name, or the grid's when templateName is empty,
     // and how much of the credit is not printed.
     [[nodiscard]] static QString CreditNotice(
         const QString& footer, const TPlacedCredit& credit, const QString& templateName);
+    // Whether the template pass prints the title on page: the sheet asks for it there and the
+    // template shows one.
+    [[nodiscard]] bool PrintsTemplateTitle(const TLayoutTemplate& layoutTemplate, int page) const;
+    // Whether the template's place holds the title at 6 pt or more (it shrinks to its room):
+    // a title that would print smaller prints nowhere, and the user is told
+    // (TemplateTitleNotice).
+    [[nodiscard]] bool TemplateTitleReadable(
+        QPainter& canvas, const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale);
     [[nodiscard]] std::vector<TPrintedTemplatePage> TemplatePrintedPages(
         QPainter& canvas, TLayoutTemplate& layoutTemplate, QSize titleSize, const QString& footer);
     // Sets the canvas to the font the template pass prints the (prepared) template's title in:
@@ -316,8 +328,11 @@ private:
         const TOutputUnitScale& scale, int index, QRect& rect);
     void DrawTemplateTitle(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
         const TOutputUnitScale& scale, QSize titleSize, int page);
-    // Whether the template pass prints the title on page.
-    [[nodiscard]] bool PrintsTemplateTitle(const TLayoutTemplate& layoutTemplate, int page) const;
+    // What the user is told where the sheet's title does not print at a readable size on the
+    // (prepared) template's first page; empty where it prints or is not asked for.
+    [[nodiscard]] QString TemplateTitleNotice(QPainter& canvas,
+        const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale,
+        const QString& templateName);
     // Sets the canvas to the title's font and gives the rectangle the title is drawn by.
     [[nodiscard]] QRect TemplateTitleRect(QPainter& canvas, const TLayoutTemplate& layoutTemplate,
         const TOutputUnitScale& scale, QSize titleSize);
@@ -334,9 +349,20 @@ private:
     // template, beside it (level, then turned), above it under the title. Where no one room
     // holds it, it runs at 6 pt through its place, the rooms below and above the template and
     // those beside it, each block clear of the ones before; the words none of them holds are
-    // left out and counted. Takes time in proportion to the credit's length: each word is measured
-    // once at each size tried. The canvas keeps the sheet's title font at some size.
+    // left out and counted: the user's own words first (see PlaceKeepingLicences). Takes time in
+    // proportion to the credit's length: each word is measured once at each size tried. The
+    // canvas keeps the sheet's title font at some size.
     [[nodiscard]] TPlacedCredit PlaceTemplateFooter(QPainter& canvas,
+        const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale, const QString& footer,
+        const std::vector<QRect>& keepClear, const std::vector<QRect>& frames, const QRect& title);
+    // The credit placed by place, where that leaves words out, with as many of the user's own
+    // words (the sheet's custom copyright, which the credit starts with) as it holds together
+    // with the rest whole: the symbol sets' licences and "Printed by". Where not even those fit,
+    // the credit as place left it.
+    [[nodiscard]] TPlacedCredit PlaceKeepingLicences(
+        const QString& footer, const std::function<TPlacedCredit(const QString&)>& place);
+    [[nodiscard]] TPlacedCredit PlaceGridFooterInOrder(QPainter& canvas, const QString& footer);
+    [[nodiscard]] TPlacedCredit PlaceTemplateFooterInOrder(QPainter& canvas,
         const TLayoutTemplate& layoutTemplate, const TOutputUnitScale& scale, const QString& footer,
         const std::vector<QRect>& keepClear, const std::vector<QRect>& frames, const QRect& title);
     void DrawPlacedCredit(QPainter& canvas, const TPlacedCredit& credit, const QString& footer);

@@ -2016,13 +2016,17 @@ TEST_F(SemioSheetOutputTest, EveryShippedTemplatePrintsItsPicturesOnThePaperAndN
                 const bool ownPaper = dynamic_cast<TLayoutTemplateDynamic*>(layout) != nullptr;
                 const bool onA4 = paperTenths == PaperSize(pA4, poPortrait)
                     || paperTenths == PaperSize(pA4, poLandscape);
+                // (A title the template has no readable room for is told of too.)
+                QStringList notices;
+                for (const QString& notice : document->Notices())
+                    if (!notice.startsWith(u"The title"_s))
+                        notices.append(notice);
                 if (!ownPaper && !onA4) {
-                    ASSERT_EQ(document->Notices().size(), 1);
-                    EXPECT_TRUE(document->Notices()[0].contains(layout->DisplayName()));
-                    EXPECT_TRUE(document->Notices()[0].contains(
-                        PaperTypeName(PaperTypeOfSize(paperTenths))));
+                    ASSERT_EQ(notices.size(), 1);
+                    EXPECT_TRUE(notices[0].contains(layout->DisplayName()));
+                    EXPECT_TRUE(notices[0].contains(PaperTypeName(PaperTypeOfSize(paperTenths))));
                 } else {
-                    EXPECT_TRUE(document->Notices().isEmpty());
+                    EXPECT_TRUE(notices.isEmpty()) << notices.join(u' ').toStdString();
                 }
                 ++checked;
             }
@@ -2837,11 +2841,25 @@ qsizetype ExpectCreditPrintedOrNamed(
             return ch.direction() == QChar::DirR || ch.direction() == QChar::DirAL;
         });
     });
-    QStringList expected = creditWords.mid(0, printedWords.size());
-    if (mixed) {
+    // Words left out are the user's own, from their end, while the symbol sets' licences and
+    // "Printed by" fit whole after the first of them; else the credit's last words.
+    const qsizetype own = std::min(
+        sheet.GetCustomCopyright().split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts).size(),
+        creditWords.size());
+    const qsizetype rest = creditWords.size() - own;
+    const qsizetype keptOwn = printedWords.size() - rest;
+    if (mixed)
         std::sort(printedWords.begin(), printedWords.end());
-        std::sort(expected.begin(), expected.end());
-    }
+    const auto inOrder = [mixed](QStringList words) {
+        if (mixed)
+            std::sort(words.begin(), words.end());
+        return words;
+    };
+    const bool licencesWhole = own > 0 && printedWords.size() < creditWords.size() && keptOwn >= 0
+        && printedWords == inOrder(creditWords.mid(0, keptOwn) + creditWords.mid(own));
+    const QStringList expected
+        = inOrder(licencesWhole ? creditWords.mid(0, keptOwn) + creditWords.mid(own)
+                                : creditWords.mid(0, printedWords.size()));
     EXPECT_EQ(printedWords, expected)
         << "the credit as printed: " << printedWords.join(u' ').toStdString();
     const qsizetype missing = creditWords.size() - printedWords.size();
@@ -2856,6 +2874,17 @@ qsizetype ExpectCreditPrintedOrNamed(
     EXPECT_FALSE(notice.isEmpty())
         << missing << " of " << creditWords.size() << " words left out without a notice";
     EXPECT_TRUE(notice.contains(u"\""_s + layout.DisplayName() + u"\""_s)) << notice.toStdString();
+    if (licencesWhole) {
+        EXPECT_TRUE(notice.contains(
+            u"%1 of its %2 words, the end of your own text"_s.arg(missing).arg(creditWords.size())))
+            << notice.toStdString();
+        EXPECT_TRUE(notice.contains(u"\""_s + creditWords[keptOwn].left(40)))
+            << notice.toStdString();
+        return missing;
+    }
+    // The licences are left out only where not even they fit with none of the user's words.
+    EXPECT_TRUE(own == 0 || printedWords.size() <= rest)
+        << "the licences cut after " << printedWords.size() << " words";
     EXPECT_TRUE(notice.contains(u"last %1 of %2 words"_s.arg(missing).arg(creditWords.size())))
         << notice.toStdString();
     EXPECT_TRUE(notice.contains(u"\""_s + creditWords[printedWords.size()].left(40)))
@@ -2927,6 +2956,75 @@ TEST_F(SemioSheetOutputTest,
         }
     // The 3,000 words hold on no page.
     EXPECT_GE(leftOut, int(layouts.size()));
+    PrinterSettingsInstance().SetPaperType(pA4);
+}
+
+// A title the user asks to print, on every shipped layout template on A4 and Letter: it prints
+// at 6 pt or more on the paper, or nowhere, and then the notice says that it is not printed and
+// on which template. A title is never printed as a speck.
+TEST_F(SemioSheetOutputTest, ATitleAskedForPrintsAt6PtOrMoreOrTheNoticeSaysThatItDoesNot)
+{
+    CreateFormulaEvaluator();
+    std::vector<TLayoutTemplate*> layouts;
+    for (TLayoutTemplates* list : { &GetLayoutTemplates(), &GetDynamicLayoutTemplates() })
+        for (int i = 0; i < list->TemplateCount(); ++i)
+            if (!dynamic_cast<TLayoutTemplatePage*>(&list->GetTemplate(i)))
+                layouts.push_back(&list->GetTemplate(i));
+    ASSERT_GE(layouts.size(), 20u);
+    int printed = 0;
+    int told = 0;
+    for (std::size_t t = 0; t < layouts.size(); ++t)
+        for (const TPaperType paper : { pA4, pLetter }) {
+            TLayoutTemplate& layout = *layouts[t];
+            SCOPED_TRACE(testing::Message() << layout.DisplayName().toStdString() << " on "
+                                            << PaperTypeName(paper).toStdString());
+            PrinterSettingsInstance().SetPaperType(paper);
+            TSemioSheet sheet;
+            if (const auto* dynamic = dynamic_cast<TLayoutTemplateDynamic*>(&layout)) {
+                int line = 0;
+                sheet.ReadPropertiesFromStrings(dynamic->DefaultSheetValues(), line);
+            }
+            SetUpWeekSheet(sheet, pnBelowSymbol, 12, 48, true);
+            sheet.SetTitle(u"Week of Noa"_s);
+            sheet.SetLayoutTemplate(layout.Guid());
+            const std::unique_ptr<TLayoutTemplate> prepared = layout.Prepare(sheet, 0, QSize());
+            // A template without a title place prints none.
+            if (!prepared->ShowTitle())
+                continue;
+            for (int i = 0; i < prepared->SymbolCount(); ++i)
+                sheet.AddSemio(1, u"apple"_s, SemioCodeUserPicture, QString(), true, false);
+            const std::unique_ptr<TPageDocument> document = sheet.CreatePrintDocument(false);
+            ASSERT_GE(document->PageCount(), 1);
+            const TPageRecording& page = document->Page(0);
+            const double perMM = page.UnitsPerInch() / 25.4;
+            const double least = LineHeightAt(sheet.PrintTitleFont(), 6.0 / 72 * 25.4 * perMM);
+            const QRectF paperBox(QPointF(0, 0), QSizeF(page.Size()));
+            std::optional<QRectF> title;
+            for (const TPageMark& mark : page.Marks())
+                if (mark.Kind == TPageMark::mkText && mark.Text == sheet.Title())
+                    title = mark.Box;
+            QString notice;
+            for (const QString& n : document->Notices())
+                if (n.contains(u"title"_s))
+                    notice = n;
+            if (title) {
+                ++printed;
+                EXPECT_GE(std::min(title->width(), title->height()), least * 0.995)
+                    << "a title of " << title->width() / perMM << " x " << title->height() / perMM
+                    << " mm";
+                EXPECT_TRUE(paperBox.contains(*title));
+                EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
+                continue;
+            }
+            ++told;
+            EXPECT_TRUE(notice.contains(u"\"Week of Noa\" is not printed"_s))
+                << "no title and no notice";
+            EXPECT_TRUE(notice.contains(u"\""_s + layout.DisplayName() + u"\""_s))
+                << notice.toStdString();
+        }
+    // Most templates print the title; some have no readable room for it.
+    EXPECT_GT(printed, told);
+    EXPECT_GT(told, 0);
     PrinterSettingsInstance().SetPaperType(pA4);
 }
 
@@ -3075,8 +3173,8 @@ TEST_F(SemioSheetOutputTest, ALongerCreditPrintsNoFewerWordsThanAShorterOneOnThe
 
 // A plain grid gives its credit a third of its height at the most: a credit longer than that
 // prints the lines that fit, none within the printer's 5 mm blank edge, and the notice names
-// how many of its words (the last ones) are not printed; a credit that fits prints whole,
-// without a notice.
+// how many of its words are not printed: the end of the user's own words, the licences and
+// "Printed by" printing whole after them. A credit that fits prints whole, without a notice.
 TEST_F(SemioSheetOutputTest, AGridsCreditLongerThanItsThirdPrintsWhatFitsAndTheNoticeSaysTheRest)
 {
     struct TCase
@@ -3124,7 +3222,12 @@ TEST_F(SemioSheetOutputTest, AGridsCreditLongerThanItsThirdPrintsWhatFitsAndTheN
             const QStringList words = PrintedWords(lines);
             ASSERT_FALSE(words.isEmpty());
             ASSERT_LE(words.size(), printed.Words.size());
-            EXPECT_EQ(words, printed.Words.mid(0, words.size()));
+            // The credit's words after the user's own: the licences and "Printed by".
+            const QStringList rest = printed.Words.mid(c.Words);
+            ASSERT_FALSE(rest.isEmpty());
+            const qsizetype keptOwn = std::max<qsizetype>(0, words.size() - rest.size());
+            EXPECT_EQ(words, printed.Words.mid(0, keptOwn) + rest)
+                << words.join(u' ').toStdString();
             const QSizeF paperSize = printed.Document->Page(0).Size();
             for (const TPageMark& line : lines)
                 EXPECT_LE(line.Box.bottom(), paperSize.height() - 5 * 100 * 0.999)
@@ -3139,7 +3242,10 @@ TEST_F(SemioSheetOutputTest, AGridsCreditLongerThanItsThirdPrintsWhatFitsAndTheN
             EXPECT_GE(c.Words, 1500);
             ASSERT_EQ(notices.size(), 1) << missing << " words left out without a notice";
             EXPECT_TRUE(notices[0].contains(
-                u"last %1 of %2 words"_s.arg(missing).arg(printed.Words.size())))
+                u"%1 of its %2 words, the end of your own text"_s.arg(missing).arg(
+                    printed.Words.size())))
+                << notices[0].toStdString();
+            EXPECT_TRUE(notices[0].contains(u"\""_s + printed.Words[keptOwn] + u"\" on"_s))
                 << notices[0].toStdString();
             EXPECT_TRUE(notices[0].contains(u"grid"_s)) << notices[0].toStdString();
         }
