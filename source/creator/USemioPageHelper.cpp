@@ -585,6 +585,9 @@ TDrawObjLayerBase& TSemioPageHelper::AddTextBarAtLocation(const TSemioSheetItem&
     // Each printed line in a box as wide as the band, or as the line where the page's letters
     // make it a little wider (the box would break it again), at the side the line is set by.
     for (const TTextBarLine& line : lines) {
+        // A blank line the user typed takes its room and shows nothing.
+        if (line.Text.isEmpty())
+            continue;
         auto& text = textBox(line.Text, line.Box, points);
         const double width
             = std::max(location.width(), std::ceil(LineAdvance(text, line.Text)) + 1);
