@@ -1903,15 +1903,16 @@ TEST_F(SheetToPagesTest, AConvertedSheetsTextBarsKeepTheirWordsInPlaceAndNoCutti
             const QRect pageWords = InkBounds(pagePrint, line);
             ASSERT_FALSE(sheetWords.isEmpty());
             ASSERT_FALSE(pageWords.isEmpty());
-            // Against the side the bar's alignment names (or about its middle), as wide as
-            // printed (the page's letters are measured in its own units: within 5 %).
+            // Against the side the bar's alignment names (or about its middle), both ends within
+            // a millimetre of the print's.
             const auto anchor = [&bar](const QRect& ink) {
                 return bar.Alignment == taLeftJustify ? 2 * ink.left()
                     : bar.Alignment == taRightJustify ? 2 * ink.right()
                                                       : ink.left() + ink.right();
             };
             EXPECT_NEAR(anchor(pageWords), anchor(sheetWords), 2 * halfMm);
-            EXPECT_NEAR(pageWords.width(), sheetWords.width(), 0.05 * sheetWords.width() + 3);
+            EXPECT_NEAR(pageWords.left(), sheetWords.left(), 2 * halfMm);
+            EXPECT_NEAR(pageWords.right(), sheetWords.right(), 2 * halfMm);
             EXPECT_NEAR(pageWords.top(), sheetWords.top(), halfMm);
             EXPECT_NEAR(pageWords.bottom(), sheetWords.bottom(), halfMm);
         }
@@ -2070,7 +2071,7 @@ TEST_F(SheetToPagesTest, AConvertedSheetsTextBarsShowTheLinesTheirPrintBreaksThe
                 // Each line's ink where the sheet prints it, within half a millimetre: against
                 // the side the bar's alignment names (or about its middle), its letters as
                 // high, as wide as printed (the page's letters are measured in its own units:
-                // within 5 %).
+                // within 5 %), and inside the band.
                 const auto anchor = [&bar](const QRect& ink) {
                     return bar.Alignment == taLeftJustify ? 2 * ink.left()
                         : bar.Alignment == taRightJustify ? 2 * ink.right()
@@ -2084,6 +2085,8 @@ TEST_F(SheetToPagesTest, AConvertedSheetsTextBarsShowTheLinesTheirPrintBreaksThe
                     EXPECT_NEAR(pageLine.top(), sheetLine.top(), halfMm);
                     EXPECT_NEAR(pageLine.bottom(), sheetLine.bottom(), halfMm);
                     EXPECT_NEAR(pageLine.width(), sheetLine.width(), 0.05 * sheetLine.width() + 3);
+                    EXPECT_GE(pageLine.left(), printed.left());
+                    EXPECT_LE(pageLine.right(), printed.right());
                 }
             }
         }
@@ -2095,7 +2098,7 @@ TEST_F(SheetToPagesTest, AConvertedSheetsTextBarsShowTheLinesTheirPrintBreaksThe
 // A text bar the user broke into lines ("Thursday", a new line, "Music lesson in the hall")
 // prints those lines one under the other, made smaller where the band holds too few: on the
 // sheet's print, its preview and its converted page alike, each line's words where the print
-// sets them and inside the bar's band. Bars of one, two and
+// sets them (within a millimetre at both ends) and inside the bar's band. Bars of one, two and
 // all the columns, flush left, centred and flush right, at 8 to 48 points, on a grid and a
 // device template, on A4 and Letter.
 TEST_F(SheetToPagesTest, ATextBarsOwnLineBreaksPrintAsLinesOnThePrintThePreviewAndThePage)
@@ -2210,21 +2213,12 @@ TEST_F(SheetToPagesTest, ATextBarsOwnLineBreaksPrintAsLinesOnThePrintThePreviewA
                 const std::vector<QRect> sheetLines = InkLines(sheetPrint, inside);
                 // "Thursday" above the rest, which stands on one line or more.
                 ASSERT_GE(sheetLines.size(), 2u);
-                // Against the side the bar's alignment names (or about its middle) within a
-                // millimetre; the page's letters are measured in its own units: as wide as
-                // printed within 5 %.
-                const auto anchor = [&bar](const QRect& ink) {
-                    return bar.Alignment == taLeftJustify ? 2 * ink.left()
-                        : bar.Alignment == taRightJustify ? 2 * ink.right()
-                                                          : ink.left() + ink.right();
-                };
                 const auto expectAsPrinted = [&](const std::vector<QRect>& lines) {
                     ASSERT_EQ(lines.size(), sheetLines.size());
                     for (std::size_t l = 0; l < lines.size(); ++l) {
                         SCOPED_TRACE(testing::Message() << "line " << l);
-                        EXPECT_NEAR(anchor(lines[l]), anchor(sheetLines[l]), 2 * oneMm);
-                        EXPECT_NEAR(lines[l].width(), sheetLines[l].width(),
-                            0.05 * sheetLines[l].width() + 3);
+                        EXPECT_NEAR(lines[l].left(), sheetLines[l].left(), oneMm);
+                        EXPECT_NEAR(lines[l].right(), sheetLines[l].right(), oneMm);
                         EXPECT_NEAR(lines[l].top(), sheetLines[l].top(), halfMm);
                         EXPECT_NEAR(lines[l].bottom(), sheetLines[l].bottom(), halfMm);
                         EXPECT_GE(lines[l].left(), printed.left());
