@@ -3,7 +3,8 @@
 //   beside printing the same sheet into a page document;
 // - converting a 25 x 25 sheet of 625 and of 10,000 library semios with their names, and of 625
 //   named in one to five words at 8, 16 and 24 pt, beside drawing the pages it makes (each
-//   printed into a page document);
+//   printed into a page document) and beside saving the sheet as PDF; and saving the page
+//   the named grid converts into as PDF, beside the same;
 // - sharing a 10-page sheet on the local stand-in of the sharing site (package, page pictures,
 //   QR-code sheet), beside writing its package alone;
 // - renaming a tag across 5,000 sheets, beside saving the same sheets unchanged.
@@ -36,6 +37,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -326,6 +329,42 @@ void BM_ConvertNamedGrid(benchmark::State& state)
     ConvertThroughTheList(state, l, id);
 }
 
+// The same named grid saved as PDF as Save As PDF saves it: the sheet's print, and the page
+// its conversion makes. A fresh file in a temporary folder each round.
+void BM_SaveNamedSheetAsPdf_Baseline(benchmark::State& state)
+{
+    const TGuoidString& id = Grids().Named(int(state.range(0)));
+    TListWithController l(Grids().Db, {});
+    TSheetBase& sheet = l.Select(id);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("sheet.pdf"));
+    Timed(
+        state, [&] { QFile::remove(file); }, [&] { sheet.CreatePDF(file); });
+    if (QFileInfo(file).size() == 0)
+        state.SkipWithError("no PDF was written");
+}
+
+void BM_SaveConvertedPageAsPdf(benchmark::State& state)
+{
+    const TGuoidString& id = Grids().Named(int(state.range(0)));
+    TListWithController l(Grids().Db, {});
+    (void)l.Select(id);
+    l.Controller.DoConvertToFlexibleSheet();
+    QList<TSheetBase*> selected;
+    l.List.FillSheetList(selected, true, false);
+    auto* page = selected.size() == 1 ? dynamic_cast<TSemioPage*>(selected.front()) : nullptr;
+    if (!page) {
+        state.SkipWithError("no page was made");
+        return;
+    }
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("page.pdf"));
+    Timed(
+        state, [&] { QFile::remove(file); }, [&] { page->CreatePDF(file); });
+    if (QFileInfo(file).size() == 0)
+        state.SkipWithError("no PDF was written");
+}
+
 // Drawing the pages a conversion makes: each page printed into a page document, as the
 // preview, the printer and the PDF do before anything else.
 void BM_DrawConvertedGrid_Baseline(benchmark::State& state)
@@ -515,6 +554,20 @@ BENCHMARK(BM_ConvertNamedGrid)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(2);
+BENCHMARK(BM_SaveNamedSheetAsPdf_Baseline)
+    ->Arg(8)
+    ->Arg(16)
+    ->Arg(24)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK(BM_SaveConvertedPageAsPdf)
+    ->Arg(8)
+    ->Arg(16)
+    ->Arg(24)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
 BENCHMARK(BM_ExportPackage_Baseline)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ShareTenPages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_SaveAllUnchanged_Baseline)
@@ -536,6 +589,18 @@ constexpr TBenchComparison Comparisons[] = {
         "BM_DrawNamedGrid_Baseline/16", "1.5 x", "drawing the page" },
     { "Converting 25 x 25 names of 1-5 words at 24 pt", "BM_ConvertNamedGrid/24",
         "BM_DrawNamedGrid_Baseline/24", "1.5 x", "drawing the page" },
+    { "Converting 25 x 25 names at 8 pt, beside the sheet's PDF", "BM_ConvertNamedGrid/8",
+        "BM_SaveNamedSheetAsPdf_Baseline/8", "3 x", "saving the sheet as PDF" },
+    { "Converting 25 x 25 names at 16 pt, beside the sheet's PDF", "BM_ConvertNamedGrid/16",
+        "BM_SaveNamedSheetAsPdf_Baseline/16", "3 x", "saving the sheet as PDF" },
+    { "Converting 25 x 25 names at 24 pt, beside the sheet's PDF", "BM_ConvertNamedGrid/24",
+        "BM_SaveNamedSheetAsPdf_Baseline/24", "3 x", "saving the sheet as PDF" },
+    { "The converted page's PDF, names at 8 pt", "BM_SaveConvertedPageAsPdf/8",
+        "BM_SaveNamedSheetAsPdf_Baseline/8", "3 x", "saving the sheet as PDF" },
+    { "The converted page's PDF, names at 16 pt", "BM_SaveConvertedPageAsPdf/16",
+        "BM_SaveNamedSheetAsPdf_Baseline/16", "3 x", "saving the sheet as PDF" },
+    { "The converted page's PDF, names at 24 pt", "BM_SaveConvertedPageAsPdf/24",
+        "BM_SaveNamedSheetAsPdf_Baseline/24", "3 x", "saving the sheet as PDF" },
     { "Sharing a 10-page sheet with its QR sheet", "BM_ShareTenPages", "BM_ExportPackage_Baseline",
         "5 s", "its package alone" },
     { "Renaming a tag across 5,000 sheets", "BM_RenameTagAcross5000",

@@ -50,6 +50,51 @@ struct TWeights
     std::vector<float> Values;
 };
 
+} // namespace
+
+void LanczosKernelRow(double start, double step, int count, std::vector<double>& out)
+{
+    // The sines of consecutive arguments are found by turning the ones before by the step's
+    // angle, taken afresh every so many weights so that rounding cannot add up: a few sines and
+    // cosines a row instead of two sines a weight.
+    constexpr int Fresh = 32;
+    const double d1 = std::numbers::pi * step;
+    const double ds1 = std::sin(d1);
+    const double dc1 = std::cos(d1);
+    const double ds3 = std::sin(d1 / LanczosRadius);
+    const double dc3 = std::cos(d1 / LanczosRadius);
+    double s1 = 0;
+    double c1 = 0;
+    double s3 = 0;
+    double c3 = 0;
+    for (int k = 0; k < count; ++k) {
+        const double x = start + k * step;
+        if (k % Fresh == 0) {
+            const double a1 = std::numbers::pi * x;
+            s1 = std::sin(a1);
+            c1 = std::cos(a1);
+            s3 = std::sin(a1 / LanczosRadius);
+            c3 = std::cos(a1 / LanczosRadius);
+        }
+        if (std::abs(x) >= LanczosRadius)
+            out.push_back(0.0);
+        else if (x == 0.0)
+            out.push_back(1.0);
+        else {
+            const double px = std::numbers::pi * x;
+            out.push_back((s1 / px) * (s3 / (px / LanczosRadius)));
+        }
+        const double n1 = s1 * dc1 + c1 * ds1;
+        c1 = c1 * dc1 - s1 * ds1;
+        s1 = n1;
+        const double n3 = s3 * dc3 + c3 * ds3;
+        c3 = c3 * dc3 - s3 * ds3;
+        s3 = n3;
+    }
+}
+
+namespace {
+
 // Weights for mapping srcLen source samples (starting at srcStart) onto dstLen samples.
 TWeights BuildWeights(int srcStart, int srcLen, int dstLen, TResamplerKind kind)
 {
@@ -67,12 +112,14 @@ TWeights BuildWeights(int srcStart, int srcLen, int dstLen, TResamplerKind kind)
         lo = std::max(lo, 0);
         hi = std::min(hi, srcLen - 1);
         tmp.clear();
+        if (kind == TResamplerKind::rkLanczos && lo <= hi)
+            LanczosKernelRow((lo - center) / filterScale, 1.0 / filterScale, hi - lo + 1, tmp);
+        else
+            for (int j = lo; j <= hi; ++j)
+                tmp.push_back(KernelValue(kind, (j - center) / filterScale));
         double sum = 0.0;
-        for (int j = lo; j <= hi; ++j) {
-            const double v = KernelValue(kind, (j - center) / filterScale);
-            tmp.push_back(v);
+        for (const double v : tmp)
             sum += v;
-        }
         if (tmp.empty() || std::abs(sum) < 1e-12) {
             // Degenerate: take the nearest sample.
             lo = std::clamp(int(std::lround(center)), 0, srcLen - 1);
@@ -87,6 +134,38 @@ TWeights BuildWeights(int srcStart, int srcLen, int dstLen, TResamplerKind kind)
             w.Values.push_back(float(v / sum));
     }
     return w;
+}
+
+// The weights of the last few resamplings on this thread: a page of many pictures of one size
+// resamples each to the same size, with the same weights.
+std::shared_ptr<const TWeights> CachedWeights(
+    int srcStart, int srcLen, int dstLen, TResamplerKind kind)
+{
+    struct TEntry
+    {
+        int SrcStart = 0;
+        int SrcLen = 0;
+        int DstLen = 0;
+        TResamplerKind Kind = TResamplerKind::rkNearest;
+        std::shared_ptr<const TWeights> Weights;
+    };
+    constexpr std::size_t Kept = 4;
+    thread_local std::vector<TEntry> cache;
+    for (std::size_t i = 0; i < cache.size(); ++i) {
+        const TEntry& e = cache[i];
+        if (e.SrcStart == srcStart && e.SrcLen == srcLen && e.DstLen == dstLen && e.Kind == kind) {
+            // The most recent first.
+            std::rotate(cache.begin(), cache.begin() + std::ptrdiff_t(i),
+                cache.begin() + std::ptrdiff_t(i) + 1);
+            return cache.front().Weights;
+        }
+    }
+    if (cache.size() == Kept)
+        cache.pop_back();
+    cache.insert(cache.begin(),
+        TEntry { srcStart, srcLen, dstLen, kind,
+            std::make_shared<const TWeights>(BuildWeights(srcStart, srcLen, dstLen, kind)) });
+    return cache.front().Weights;
 }
 
 inline std::uint32_t Clamp8(float v) noexcept
@@ -199,8 +278,13 @@ TBitmap32 Resample(
     if (kind == TResamplerKind::rkNearest)
         return ResampleNearest(src, r, width, height);
 
-    const TWeights wx = BuildWeights(r.left(), r.width(), width, kind);
-    const TWeights wy = BuildWeights(r.top(), r.height(), height, kind);
+    // Both held here: the cache may let go of them while they are in use.
+    const std::shared_ptr<const TWeights> weightsX
+        = CachedWeights(r.left(), r.width(), width, kind);
+    const std::shared_ptr<const TWeights> weightsY
+        = CachedWeights(r.top(), r.height(), height, kind);
+    const TWeights& wx = *weightsX;
+    const TWeights& wy = *weightsY;
 
     // Horizontal pass over the source rows the vertical pass needs, into premultiplied
     // floats (a, r*a, g*a, b*a), alpha scaled to 0..1.

@@ -9,11 +9,15 @@
 #include <QRect>
 
 #include <cstdint>
+#include <vector>
 
 // The filter kernels, exposed for tests.
 [[nodiscard]] double LanczosKernel(double x) noexcept; // radius 3
 [[nodiscard]] double BSplineKernel(double x) noexcept; // cubic B-spline, radius 2
 [[nodiscard]] double KernelRadius(TResamplerKind kind) noexcept;
+// LanczosKernel at start, start + step, ... (count values), appended to out: the same values
+// to far below a float's precision, at a fraction of the cost.
+void LanczosKernelRow(double start, double step, int count, std::vector<double>& out);
 
 // srcRect of src, scaled to width x height with the given filter. srcRect is limited to src;
 // an empty source or target gives an empty bitmap.

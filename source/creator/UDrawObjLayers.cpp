@@ -1259,14 +1259,23 @@ void TDrawObjTextBase::DrawTo(TBitmap32& bitmap, const QPointF& offset, double s
     if (rect.width() < 0 || rect.height() < 0)
         rect = QRectF(rect.center(), QSizeF(0, 0));
     rect.translate(FTextOffsetX, FTextOffsetY);
+    // Drawn larger than the workspace (a print), the text is laid out at the size it is drawn
+    // at: letters fitted to the workspace's coarse pixels would come out a few percent wider or
+    // narrower than the font makes them. Drawn smaller, it keeps the workspace's lines.
+    const double layoutScale = scalingFactor > 1 ? scalingFactor : 1.0;
+    if (layoutScale != 1.0) {
+        font.SetSize(font.Size() * layoutScale);
+        rect = QRectF(rect.topLeft() * layoutScale, rect.size() * layoutScale);
+    }
     TGlyphOutlines glyphs = text32.GetEx(
         rect, DrawnText(text), font, TTextAlignH::aCenter, TTextAlignV::aMiddle, false);
     // The offset moves the laid-out text once more: stored pages are made that way.
     const QPointF shift(FTextOffsetX - offset.x(), FTextOffsetY - offset.y());
+    const double rest = scalingFactor / layoutScale;
     for (auto& glyph : glyphs)
         for (auto& polygon : glyph)
             for (QPointF& p : polygon)
-                p = (p + shift) * scalingFactor;
+                p = (p + shift * layoutScale) * rest;
     DrawGlyphOutlines(bitmap, glyphs, Font().Color32());
 }
 

@@ -569,15 +569,30 @@ void TSemioPage::Print(TPageDocument& preview, bool)
 void TSemioPage::DoReprint(TPageDocument& preview)
 {
     const TScopeGuardRef mask = CreateChangeExceptionMask();
+    // The paper the preview prints on is the page's from now on: it is the page's own, or
+    // the one the user chose in the preview's page setup.
+    const bool ownPaper = FPaperType != int(pCustom) && preview.PaperType() != pCustom;
     if (ISemioPageEditor* editor = Editor()) {
-        // The printer's choice in the preview is the page's paper from now on.
         editor->SetPrinterOrientation(preview.Orientation());
-        if (preview.PaperType() != pCustom)
+        if (ownPaper)
             editor->SetPaperType(preview.PaperType());
         FlushEditor(true);
+    } else {
+        SetOrientation(preview.Orientation());
+        if (ownPaper)
+            SetPaperType(int(preview.PaperType()));
     }
     preview.Clear();
     Print(preview, false);
+}
+
+void TSemioPage::SetPrintPaper(TPageDocument& document)
+{
+    if (IsTablePaper(FPaperType) && FPaperType != int(pCustom))
+        document.SetPaperType(TPaperType(FPaperType));
+    else
+        document.SetPaperType(PrinterSettingsInstance().PaperType());
+    document.SetOrientation(FOrientation);
 }
 
 void TSemioPage::CreatePDF(const QString& strFileName)
@@ -585,52 +600,26 @@ void TSemioPage::CreatePDF(const QString& strFileName)
     FlushEditor(true);
     CheckFullLoad();
     TPageDocument document;
-    if (IsTablePaper(FPaperType) && FPaperType != int(pCustom))
-        document.SetPaperType(TPaperType(FPaperType));
-    else
-        document.SetPaperType(PrinterSettingsInstance().PaperType());
-    document.SetOrientation(FOrientation);
+    SetPrintPaper(document);
     document.SetTitle(u"Ordanix - "_s + Title());
     Print(document, false);
     SaveAsPDF(document, strFileName);
 }
 
-namespace {
-
-// The printer settings take the page's paper while a preview window shows it, and the page
-// takes back what the user chose there.
-template <typename F> void WithPagePaper(TSemioPage& page, F&& show)
-{
-    TPrinterSettings& printer = PrinterSettingsInstance();
-    if (page.PaperType() != int(pCustom))
-        printer.SetPaperType(TPaperType(page.PaperType()));
-    printer.SetOrientation(page.GetOrientation());
-    show();
-    page.SetOrientation(printer.Orientation());
-    if (page.PaperType() != int(pCustom))
-        page.SetPaperType(int(printer.PaperType()));
-}
-
-} // namespace
-
 void TSemioPage::PrintPreview()
 {
     FlushEditor(true);
     CheckFullLoad();
-    const auto& show = SheetServices().ShowPrintPreview;
-    if (!show)
-        return;
-    WithPagePaper(*this, [&] { show(*this); });
+    if (const auto& show = SheetServices().ShowPrintPreview)
+        show(*this);
 }
 
 void TSemioPage::SaveSheetAsPDF()
 {
     FlushEditor(true);
     CheckFullLoad();
-    const auto& save = SheetServices().SaveSheetAsPDF;
-    if (!save)
-        return;
-    WithPagePaper(*this, [&] { save(*this); });
+    if (const auto& save = SheetServices().SaveSheetAsPDF)
+        save(*this);
 }
 
 void TSemioPage::SaveSheetAsFile()

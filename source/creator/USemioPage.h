@@ -172,10 +172,14 @@ public:
     // ---- output ------------------------------------------------------------------------------
     // The picture centred on one page of the document, shrunk to fit (never enlarged).
     void Print(TPageDocument& preview, bool forPreview) override;
+    // Prints again on the document's paper: what the user chose in the preview's page setup
+    // becomes the page's paper and orientation.
     void DoReprint(TPageDocument& preview) override;
+    // The page's own paper (a custom one: the printer settings') and orientation.
+    void SetPrintPaper(TPageDocument& document) override;
     void CreatePDF(const QString& strFileName) override;
     // The preview window on the page's paper and orientation; the page takes over what the
-    // user chose there.
+    // user chose there. The printer settings stay as the user left them.
     void PrintPreview() override;
     // Writes the page's picture (drawn from its objects, else the kept one) into a file the
     // user chooses: PNG, JPEG or BMP by the file's extension. Raises Exception when the page

@@ -505,10 +505,12 @@ void TSemioPageHelper::GetRowAndColCount(int& rowCount, int& colCount, std::vect
 namespace {
 
 // The advance of one line of a text shape in the font it draws level in.
-double LineAdvance(const TDrawObjText& text, const QString& line)
+// hinted: as the workspace lays the line out on the screen; otherwise as the font makes it, as
+// a print lays it out at its own, finer size.
+double LineAdvance(const TDrawObjText& text, const QString& line, bool hinted)
 {
     TTrueTypeFont font(text.DrawnTextFont());
-    font.SetHinted(true);
+    font.SetHinted(hinted);
     return QFontMetricsF(font.Font()).horizontalAdvance(line);
 }
 
@@ -525,7 +527,7 @@ void AlignTextBarWords(TDrawObjText& text, TAlignment alignment, double width)
         line.chop(1);
     if (line.isEmpty() || line.contains(u'\n') || line.contains(u'\r'))
         return;
-    const double advance = LineAdvance(text, line);
+    const double advance = LineAdvance(text, line, false);
     const double room = width - 2 * text.TextPadding() - text.BorderWidth();
     if (advance > room)
         return;
@@ -588,9 +590,13 @@ TDrawObjLayerBase& TSemioPageHelper::AddTextBarAtLocation(const TSemioSheetItem&
     // Each printed line in a box as wide as the band, or as the line where the page's letters
     // make it a little wider (the box would break it again), at the side the line is set by.
     for (const TTextBarLine& line : lines) {
+        // A blank line the user typed takes its room and shows nothing.
+        if (line.Text.isEmpty())
+            continue;
         auto& text = textBox(line.Text, line.Box, points);
-        const double width
-            = std::max(location.width(), std::ceil(LineAdvance(text, line.Text)) + 1);
+        const double advance
+            = std::max(LineAdvance(text, line.Text, true), LineAdvance(text, line.Text, false));
+        const double width = std::max(location.width(), std::ceil(advance) + 1);
         text.Position(TextBarLineBox(line.Box, look.Alignment, width), 0);
         AlignTextBarWords(text, look.Alignment, width);
         text.RePaint();

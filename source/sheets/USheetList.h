@@ -271,8 +271,9 @@ public:
     // Sets the document to the paper and orientation the sheet's print starts from: the
     // printer settings' paper and the sheet's orientation (a layout template may then put the
     // sheet on paper of its own). The print, its preview and a page made from the sheet all
-    // start from them.
-    void SetPrintPaper(TPageDocument& document);
+    // start from them. A kind with paper of its own (a page) sets that instead; the printer
+    // settings are only read, never changed.
+    virtual void SetPrintPaper(TPageDocument& document);
     // The page document CreatePDF writes: the printer settings' paper, the sheet's
     // orientation, titled "Ordanix - " and the title, all pages rendered.
     [[nodiscard]] std::unique_ptr<TPageDocument> CreatePrintDocument(bool forPreview);

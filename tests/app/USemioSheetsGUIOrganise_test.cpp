@@ -1904,15 +1904,16 @@ TEST_F(SheetToPagesTest, AConvertedSheetsTextBarsKeepTheirWordsInPlaceAndNoCutti
             const QRect pageWords = InkBounds(pagePrint, line);
             ASSERT_FALSE(sheetWords.isEmpty());
             ASSERT_FALSE(pageWords.isEmpty());
-            // Against the side the bar's alignment names (or about its middle), as wide as
-            // printed (the page's letters are measured in its own units: within 5 %).
+            // Against the side the bar's alignment names (or about its middle), both ends within
+            // a millimetre of the print's.
             const auto anchor = [&bar](const QRect& ink) {
                 return bar.Alignment == taLeftJustify ? 2 * ink.left()
                     : bar.Alignment == taRightJustify ? 2 * ink.right()
                                                       : ink.left() + ink.right();
             };
             EXPECT_NEAR(anchor(pageWords), anchor(sheetWords), 2 * halfMm);
-            EXPECT_NEAR(pageWords.width(), sheetWords.width(), 0.05 * sheetWords.width() + 3);
+            EXPECT_NEAR(pageWords.left(), sheetWords.left(), 2 * halfMm);
+            EXPECT_NEAR(pageWords.right(), sheetWords.right(), 2 * halfMm);
             EXPECT_NEAR(pageWords.top(), sheetWords.top(), halfMm);
             EXPECT_NEAR(pageWords.bottom(), sheetWords.bottom(), halfMm);
         }
@@ -2071,7 +2072,7 @@ TEST_F(SheetToPagesTest, AConvertedSheetsTextBarsShowTheLinesTheirPrintBreaksThe
                 // Each line's ink where the sheet prints it, within half a millimetre: against
                 // the side the bar's alignment names (or about its middle), its letters as
                 // high, as wide as printed (the page's letters are measured in its own units:
-                // within 5 %).
+                // within 5 %), and inside the band.
                 const auto anchor = [&bar](const QRect& ink) {
                     return bar.Alignment == taLeftJustify ? 2 * ink.left()
                         : bar.Alignment == taRightJustify ? 2 * ink.right()
@@ -2085,6 +2086,153 @@ TEST_F(SheetToPagesTest, AConvertedSheetsTextBarsShowTheLinesTheirPrintBreaksThe
                     EXPECT_NEAR(pageLine.top(), sheetLine.top(), halfMm);
                     EXPECT_NEAR(pageLine.bottom(), sheetLine.bottom(), halfMm);
                     EXPECT_NEAR(pageLine.width(), sheetLine.width(), 0.05 * sheetLine.width() + 3);
+                    EXPECT_GE(pageLine.left(), printed.left());
+                    EXPECT_LE(pageLine.right(), printed.right());
+                }
+            }
+        }
+        for (std::size_t b = 0; b < bars.size(); ++b)
+            EXPECT_TRUE(found[b]) << "bar " << b << " printed nowhere";
+    }
+}
+
+// A text bar the user broke into lines ("Thursday", a new line, "Music lesson in the hall")
+// prints those lines one under the other, made smaller where the band holds too few: on the
+// sheet's print, its preview and its converted page alike, each line's words where the print
+// sets them (within a millimetre at both ends) and inside the bar's band. Bars of one, two and
+// all the columns, flush left, centred and flush right, at 8 to 48 points, on a grid and a
+// device template, on A4 and Letter.
+TEST_F(SheetToPagesTest, ATextBarsOwnLineBreaksPrintAsLinesOnThePrintThePreviewAndThePage)
+{
+    struct TCase
+    {
+        const char16_t* Template; // none: a plain grid of 4 columns
+        int Points;
+        TPaperType Paper;
+    };
+    constexpr const char16_t* goTalk20 = u"32400E1B-09D5-4A7F-9D1D-8D7DC6DBB38D";
+    const TCase cases[] = {
+        { nullptr, 8, pA4 },
+        { nullptr, 16, pLetter },
+        { nullptr, 24, pA4 },
+        { nullptr, 48, pLetter },
+        { goTalk20, 12, pA4 },
+        { goTalk20, 36, pLetter },
+    };
+    const std::array<TColor32, 9> colours = { Color32(255, 200, 0, 255),
+        Color32(120, 200, 255, 255), Color32(255, 120, 190, 255), Color32(120, 230, 120, 255),
+        Color32(200, 170, 255, 255), Color32(255, 170, 120, 255), Color32(170, 255, 255, 255),
+        Color32(255, 255, 120, 255), Color32(210, 210, 150, 255) };
+    const QString words = u"Thursday\r\nMusic lesson in the hall"_s;
+    constexpr double pixelsPerMm = 10;
+    constexpr int halfMm = int(pixelsPerMm / 2);
+    constexpr int oneMm = int(pixelsPerMm);
+    const TPaperType chosen = PrinterSettingsInstance().PaperType();
+    const auto restore = qScopeGuard([chosen] { PrinterSettingsInstance().SetPaperType(chosen); });
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.Template ? "Go Talk 20+" : "grid") << ", " << c.Points
+                                        << " pt, " << PaperTypeName(c.Paper).toStdString());
+        PrinterSettingsInstance().SetPaperType(c.Paper);
+        TSemioSheet sheet;
+        sheet.SetFullLoad(true);
+        sheet.SetPrintSemioNames(pnBelowSymbol);
+        sheet.SetColumnCount(4);
+        sheet.SetRowCount(5);
+        int columns = 4;
+        if (c.Template) {
+            const QString guid = QString::fromUtf16(c.Template);
+            sheet.SetLayoutTemplate(guid);
+            TLayoutTemplate* layout = GetLayoutTemplates().Find(guid);
+            if (!layout)
+                layout = GetDynamicLayoutTemplates().Find(guid);
+            ASSERT_NE(layout, nullptr);
+            columns = layout->Prepare(sheet, 0, QSize())->Columns();
+        }
+        ASSERT_GE(columns, 3);
+        // A row for each bar, followed by text items where it leaves places of its row.
+        std::vector<TBarCell> bars;
+        int item = 0;
+        for (const TAlignment alignment : { taLeftJustify, taCenter, taRightJustify })
+            for (const int span : { 1, 2, AllColumns }) {
+                bars.push_back({ words, alignment, span, colours[bars.size()], c.Points });
+                AddTextBar(sheet, bars.back());
+                for (int column = 1; column < columns; ++column) {
+                    if (column >= span)
+                        sheet.AddSemio(SEMIONR_TEXT, u"name %1"_s.arg(item++), u"0000000000"_s,
+                            QString(), true, false);
+                    else
+                        sheet.AddSemio(SEMIONR_SPACE, QString(), QString(), QString(), true, false);
+                }
+            }
+        const auto both = PrintAndTurn(sheet);
+        const int pages = both->Printed.PageCount();
+        ASSERT_EQ(both->Pages.size(), std::size_t(pages));
+        // The preview of a grid draws its first page as the print does.
+        TPageDocument previewed;
+        if (!c.Template) {
+            sheet.SetPrintPaper(previewed);
+            TSemioSheetOutput(sheet, true).Print(previewed);
+            ASSERT_GE(previewed.PageCount(), 1);
+        }
+        std::vector<QColor> bands;
+        for (const TBarCell& bar : bars)
+            bands.push_back(OnWhite(bar.Band));
+        std::vector<bool> found(bars.size(), false);
+        for (int p = 0; p < pages; ++p) {
+            const QImage sheetPrint = both->Printed.PageImage(p, 25.4 * pixelsPerMm)
+                                          .convertToFormat(QImage::Format_ARGB32);
+            const QImage preview = p == 0 && previewed.PageCount() > 0
+                ? previewed.PageImage(0, 25.4 * pixelsPerMm).convertToFormat(QImage::Format_ARGB32)
+                : QImage();
+            auto& page = dynamic_cast<TSemioPage&>(*both->Pages[std::size_t(p)]);
+            EXPECT_EQ(page.PaperType(), int(c.Paper));
+            TSemioPageHelperImage helper;
+            ASSERT_TRUE(helper.LoadSemioPageIntoImage(page));
+            const QSize workspace
+                = PageWorkspaceSize(TPaperType(page.PaperType()), page.GetOrientation());
+            const QImage pagePrint
+                = helper.RenderAtScale(double(sheetPrint.width()) / workspace.width())
+                      .Image()
+                      .convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(pagePrint.width(), sheetPrint.width());
+            const std::vector<QRect> sheetBands = ColourBounds(sheetPrint, bands);
+            const std::vector<QRect> pageBands = ColourBounds(pagePrint, bands);
+            for (std::size_t b = 0; b < bars.size(); ++b) {
+                const QRect& printed = sheetBands[b];
+                if (printed.isEmpty())
+                    continue;
+                found[b] = true;
+                const TBarCell& bar = bars[b];
+                SCOPED_TRACE(testing::Message()
+                    << "page " << p << ", alignment " << int(bar.Alignment) << ", " << bar.Columns
+                    << " columns");
+                EXPECT_NEAR(pageBands[b].left(), printed.left(), halfMm);
+                EXPECT_NEAR(pageBands[b].right(), printed.right(), halfMm);
+                EXPECT_NEAR(pageBands[b].top(), printed.top(), halfMm);
+                EXPECT_NEAR(pageBands[b].bottom(), printed.bottom(), halfMm);
+                const QRect inside = printed.adjusted(3, 3, -3, -3);
+                const std::vector<QRect> sheetLines = InkLines(sheetPrint, inside);
+                // "Thursday" above the rest, which stands on one line or more.
+                ASSERT_GE(sheetLines.size(), 2u);
+                const auto expectAsPrinted = [&](const std::vector<QRect>& lines) {
+                    ASSERT_EQ(lines.size(), sheetLines.size());
+                    for (std::size_t l = 0; l < lines.size(); ++l) {
+                        SCOPED_TRACE(testing::Message() << "line " << l);
+                        EXPECT_NEAR(lines[l].left(), sheetLines[l].left(), oneMm);
+                        EXPECT_NEAR(lines[l].right(), sheetLines[l].right(), oneMm);
+                        EXPECT_NEAR(lines[l].top(), sheetLines[l].top(), halfMm);
+                        EXPECT_NEAR(lines[l].bottom(), sheetLines[l].bottom(), halfMm);
+                        EXPECT_GE(lines[l].left(), printed.left());
+                        EXPECT_LE(lines[l].right(), printed.right());
+                    }
+                };
+                {
+                    SCOPED_TRACE("the page");
+                    expectAsPrinted(InkLines(pagePrint, inside));
+                }
+                if (!preview.isNull()) {
+                    SCOPED_TRACE("the preview");
+                    expectAsPrinted(InkLines(preview, inside));
                 }
             }
         }

@@ -575,23 +575,54 @@ TFittedTextBar FitTextBar(
     fitted.Font = TextBarFont(*info, color);
     const QFont kept = canvas.font();
     canvas.setFont(fitted.Font);
-    QString text = TSemioSheetItem::SemioTextGetText(extraInfo);
-    if (canvas.fontMetrics().horizontalAdvance(text) <= band.width() || text.contains(u'\n')
-        || text.contains(u'\r')) {
+    const QString text = TSemioSheetItem::SemioTextGetText(extraInfo);
+    // The user's own line breaks make lines of their own; blank lines inside the text stay,
+    // those before and after it do not.
+    QString breaks = text;
+    breaks.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QStringList paragraphs = breaks.split(u'\n');
+    const bool ownBreaks = paragraphs.size() > 1;
+    if (!ownBreaks && canvas.fontMetrics().horizontalAdvance(text) <= band.width()) {
+        canvas.setFont(kept);
+        return fitted;
+    }
+    for (QString& paragraph : paragraphs)
+        paragraph = paragraph.simplified();
+    while (!paragraphs.isEmpty() && paragraphs.front().isEmpty())
+        paragraphs.removeFirst();
+    while (!paragraphs.isEmpty() && paragraphs.back().isEmpty())
+        paragraphs.removeLast();
+    if (paragraphs.isEmpty()) {
         canvas.setFont(kept);
         return fitted;
     }
     // The largest size (at most its own) at which its words stand whole in the lines the band
-    // holds, centred up and down as the single line is.
-    text = text.simplified();
+    // holds, each paragraph starting a line, centred up and down as the single line is.
     const double own = fitted.Font.pointSizeF() > 0 ? fitted.Font.pointSizeF() : 12;
     auto wrapAt = [&](int tenths) {
         fitted.Font.setPointSizeF(tenths / 10.0);
         canvas.setFont(fitted.Font);
         const QFontMetrics metrics = canvas.fontMetrics();
-        const int lines = std::max(1, band.height() / std::max(1, metrics.height()));
-        return WrapNameLines(text, std::max(1, band.width()), lines,
-            [&metrics](const QString& piece) { return metrics.horizontalAdvance(piece); });
+        const int room = std::max(1, band.height() / std::max(1, metrics.height()));
+        TWrappedName all;
+        for (const QString& paragraph : paragraphs) {
+            const int left = room - int(all.Lines.size());
+            if (left <= 0) {
+                all.Whole = false;
+                break;
+            }
+            if (paragraph.isEmpty()) {
+                all.Lines.emplace_back();
+                all.Widths.push_back(0);
+                continue;
+            }
+            TWrappedName wrapped = WrapNameLines(paragraph, std::max(1, band.width()), left,
+                [&metrics](const QString& piece) { return metrics.horizontalAdvance(piece); });
+            all.Whole = all.Whole && wrapped.Whole;
+            all.Lines.insert(all.Lines.end(), wrapped.Lines.begin(), wrapped.Lines.end());
+            all.Widths.insert(all.Widths.end(), wrapped.Widths.begin(), wrapped.Widths.end());
+        }
+        return all;
     };
     // A stored font may ask for any size: the search stays within what a page can show.
     const int ownTenths = int(std::clamp(own * 10, 1.0, 10000.0));

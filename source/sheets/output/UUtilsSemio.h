@@ -130,11 +130,12 @@ struct TTextBarLook
     TColor32 Background = clWhite32;
 };
 [[nodiscard]] TTextBarLook TextBarLook(const QString& extraInfo, const QString& extraInfoEx);
-// How a text bar's words stand in its band on a canvas when they are too wide for it: fitted
-// as names are, broken between words into the lines the band's height holds and made smaller
-// (to tenths of a point, never larger than the bar's own font) where they still do not fit,
-// never cut. The lines stand one under the other, together in the middle of the band's height,
-// each flush left, centred or flush right by the bar's alignment.
+// How a text bar's words stand in its band on a canvas when they are too wide for it or the
+// user broke them into lines: fitted as names are, each of the user's lines starting a line,
+// broken between words into the lines the band's height holds and made smaller (to tenths of
+// a point, never larger than the bar's own font) where they still do not fit, never cut. The lines
+// stand one under the other, together in the middle of the band's height, each flush left, centred
+// or flush right by the bar's alignment.
 struct TFittedTextBar
 {
     struct TLine
@@ -144,8 +145,8 @@ struct TFittedTextBar
         // the font's ascent.
         QRect Box;
     };
-    // Empty where the words are set as they are: on one line that fits the band, or in the
-    // lines the text's own line breaks make.
+    // Empty where the words are set as they are: on one line, without line breaks, that fits
+    // the band.
     std::vector<TLine> Lines;
     // The font the lines are set in.
     QFont Font;

@@ -33,6 +33,9 @@ void PrepareSheetPreview(TfrmPrintPreview& window, TSheetBase& sheet)
     TPrintPreview& preview = *window.PrintPreview();
     TPageDocument& document = preview.Document();
     sheet.SetPrintPaper(document);
+    // The page setup starts from what the print starts from (a page's own paper), and only
+    // what the user chooses there changes the printer settings.
+    window.SetPaperSetupStart(TPaperSetupStart { document.PaperType(), document.Orientation() });
     window.SetOnReprintNeeded([&sheet](TPrintPreview& target) {
         target.Clear();
         sheet.DoReprint(target.Document());

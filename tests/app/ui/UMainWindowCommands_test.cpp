@@ -84,6 +84,10 @@
 #include "platform/print/PageDocument.h"
 #include "platform/print/PaperTypes.h"
 #include "platform/print/PrinterSettings.h"
+#include "platform/print/ui/Printers.h"
+#include "source/foundation/ui/print/UfrmPaperSetup.h"
+#include "source/foundation/ui/print/UfrmPrintPreview.h"
+#include "source/online/UMailSender.h"
 #include "platform/print/PageRecording.h"
 
 #include "platform/i18n/Gettext.h"
@@ -140,6 +144,7 @@
 #include <algorithm>
 #include <chrono>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -3285,6 +3290,178 @@ TEST(MainWindowPrintSheetTest, SaveAsPdfTellsWhichPaperALargerTemplateTakes)
         }
     }
     PrinterSettingsInstance().SetPaperType(saved);
+}
+
+namespace {
+
+// The size of a PDF file's first page in points (an empty size without one).
+QSizeF PdfPageSize(const QString& path)
+{
+    QFile pdf(path);
+    if (!pdf.open(QIODevice::ReadOnly))
+        return {};
+    const QRegularExpressionMatch box
+        = QRegularExpression(u"/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"_s)
+              .match(QString::fromLatin1(pdf.readAll()));
+    return box.hasMatch() ? QSizeF(box.captured(1).toDouble(), box.captured(2).toDouble())
+                          : QSizeF();
+}
+
+// The paper, upright or turned.
+bool IsPaper(const QSizeF& points, TPaperType paper)
+{
+    // Tenths of a millimetre to points.
+    const QSizeF expected = QSizeF(PaperSize(paper)) * (72.0 / 254.0);
+    const auto near = [](const QSizeF& a, const QSizeF& b) {
+        return std::abs(a.width() - b.width()) < 1 && std::abs(a.height() - b.height()) < 1;
+    };
+    return near(points, expected) || near(points, expected.transposed());
+}
+
+} // namespace
+
+// A page converted from a sheet the user printed on Letter prints on Letter on every road:
+// File > Print (its preview, printing into a PDF file, and the preview's Page Setup, which
+// offers the page's paper), Save As PDF, Save As Graphic File and Send by Email as PDF. None
+// of them changes the paper and orientation the user has chosen since (A4, portrait): after
+// each, the next sheet, on Agenda stickers, still prints on A4.
+TEST(MainWindowPrintSheetTest, PrintingAPageOnItsOwnPaperLeavesTheUsersPaperAsItWas)
+{
+    RegisterAllDrawObjClasses();
+    TRunningProgram program(TMode { "expert", {}, false, true });
+    TfrmSemioSheets& window = *program.Window;
+    TSemioSheetsGUIHelper& controller = *window.Controller();
+    const TPrinterSettings saved = PrinterSettingsInstance();
+    const auto restore = qScopeGuard([saved] { PrinterSettingsInstance() = saved; });
+    PrinterSettingsInstance().SetPrinterName(PdfFilePrinterName());
+    PrinterSettingsInstance().SetOrientation(poPortrait);
+
+    // A sheet printed on Letter, converted to a page.
+    PrinterSettingsInstance().SetPaperType(pLetter);
+    TSemioSheet* letterSheet = controller.CreateNewSemioSheetForm();
+    ASSERT_NE(letterSheet, nullptr);
+    letterSheet->SetPrintSemioNames(pnBelowSymbol);
+    for (int i = 0; i < 6; ++i)
+        letterSheet->AddSemio(1, u"cat %1"_s.arg(i), QString(), QString(), true, false);
+    letterSheet->Save(false);
+    window.SheetList()->SelectionModel().clearSelection();
+    controller.List().SelectSheet(letterSheet->ID());
+    controller.DoConvertToFlexibleSheet();
+    QList<TSheetBase*> selected;
+    controller.List().FillSheetList(selected, true, false);
+    ASSERT_EQ(selected.size(), 1);
+    auto* page = dynamic_cast<TSemioPage*>(selected.front());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->PaperType(), int(pLetter));
+    const TGuoidString pageID = page->ID();
+
+    // The user chooses A4 from now on; the next sheet is on Agenda stickers.
+    PrinterSettingsInstance().SetPaperType(pA4);
+    TSemioSheet* stickers = controller.CreateNewSemioSheetForm();
+    ASSERT_NE(stickers, nullptr);
+    stickers->SetLayoutTemplate(u"F22BBE9D-FEBC-4D9F-9214-16610F0FCE0E"_s);
+    stickers->SetPrintSemioNames(pnBelowSymbol);
+    for (int i = 0; i < 10; ++i)
+        stickers->AddSemio(1, u"dog %1"_s.arg(i), QString(), QString(), true, false);
+    stickers->Save(false);
+    const TGuoidString stickersID = stickers->ID();
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto listFocusOn = [&](const TGuoidString& id) {
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        window.SheetList()->SelectionModel().clearSelection();
+        controller.List().SelectSheet(id);
+        window.SheetList()->Tree()->setFocus();
+        QApplication::processEvents();
+    };
+    TSemioSheetsGUIEnvironment& env = controller.Environment();
+    QSizeF mailed;
+    env.MailDialog = [](const QString&, TMailMessage&) { return true; };
+    env.SendMail = [&mailed](const TMailMessage& message) {
+        if (!message.Attachments.isEmpty())
+            mailed = PdfPageSize(message.Attachments.front());
+        return false;
+    };
+
+    struct TRoad
+    {
+        const char* Name;
+        TMainCommand Command;
+        QString File;
+    };
+    const TRoad roads[] = {
+        { "print from its preview", C::FilePrint, u"printed.pdf"_s },
+        { "Save As PDF", C::FileSaveAsPDF, u"saved.pdf"_s },
+        { "Save As Graphic File", C::FileSaveAsGraphic, u"saved.png"_s },
+        { "Send by Email as PDF", C::FileSendEmailPDF, QString() },
+    };
+    int number = 0;
+    for (const TRoad& road : roads) {
+        SCOPED_TRACE(road.Name);
+        listFocusOn(pageID);
+        QStringList seen;
+        QSize previewPaper;
+        std::optional<TPaperType> setupOffers;
+        const auto answerFile = AnswerFileDialog(folder.path(), road.File, seen);
+        std::function<void(QDialog&)> answer;
+        answer = [&](QDialog& dialog) {
+            if (auto* preview = qobject_cast<TfrmPrintPreview*>(&dialog)) {
+                previewPaper = preview->PrintPreview()->Document().PagePaperSize(0);
+                {
+                    TScopedDialogRunner setup(ScriptedDialogRunner([&](QDialog& inner) {
+                        if (auto* paper = qobject_cast<TfrmPaperSetup*>(&inner))
+                            setupOffers = paper->PaperType();
+                        inner.reject();
+                    }));
+                    preview->PrinterSetup();
+                }
+                preview->Print();
+                dialog.reject();
+                return;
+            }
+            answerFile(dialog);
+        };
+        {
+            TScopedDialogRunner runner(ScriptedDialogRunner(answer));
+            EXPECT_TRUE(RunFromFileMenu(window, road.Command));
+        }
+        EXPECT_TRUE(seen.isEmpty()) << seen.join(u" | "_s).toStdString();
+        if (road.Command == C::FilePrint) {
+            EXPECT_EQ(previewPaper, PaperSize(pLetter));
+            EXPECT_EQ(setupOffers, std::optional<TPaperType>(pLetter));
+        }
+        if (road.Command == C::FileSendEmailPDF) {
+            EXPECT_TRUE(IsPaper(mailed, pLetter)) << mailed.width() << " x " << mailed.height();
+        } else if (road.File.endsWith(u".pdf"_s)) {
+            const QSizeF printed = PdfPageSize(folder.filePath(road.File));
+            EXPECT_TRUE(IsPaper(printed, pLetter)) << printed.width() << " x " << printed.height();
+        } else {
+            QImage picture;
+            ASSERT_TRUE(picture.load(folder.filePath(road.File)));
+            EXPECT_NEAR(double(picture.width()) / picture.height(), 2159.0 / 2794.0, 0.005);
+        }
+        // The user's paper and orientation are as they were, and the page keeps its own.
+        EXPECT_EQ(PrinterSettingsInstance().PaperType(), pA4);
+        EXPECT_EQ(PrinterSettingsInstance().Orientation(), poPortrait);
+        TSheetBase* stored = controller.List().FindSheet(pageID);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(static_cast<TSemioPage*>(stored)->PaperType(), int(pLetter));
+
+        // The next sheet prints on A4.
+        listFocusOn(stickersID);
+        const QString next = u"next%1.pdf"_s.arg(++number);
+        QStringList told;
+        {
+            TScopedDialogRunner runner(
+                ScriptedDialogRunner(AnswerFileDialog(folder.path(), next, told)));
+            EXPECT_TRUE(RunFromFileMenu(window, C::FileSaveAsPDF));
+        }
+        const QSizeF printed = PdfPageSize(folder.filePath(next));
+        EXPECT_TRUE(IsPaper(printed, pA4)) << printed.width() << " x " << printed.height();
+        EXPECT_TRUE(told.isEmpty()) << told.join(u" | "_s).toStdString();
+    }
 }
 
 // The sheet editor's "A" button makes a text item in its "Text Semio" dialog. Words typed

@@ -23,6 +23,86 @@ TEST(Resampler, KernelsHaveTheirTextbookValues)
             1.0, 1e-12);
 }
 
+// A row of Lanczos weights, as shrinking by large factors and enlarging take them, holds the
+// kernel's own values: zero outside its radius, one at zero, and the rest within 1e-12, over
+// rows of thousands of weights.
+TEST(Resampler, ARowOfLanczosWeightsHoldsTheKernelsValues)
+{
+    struct TRow
+    {
+        double Start;
+        double Step;
+        int Count;
+    };
+    const TRow rows[] = {
+        { -2.75, 1.0, 6 }, // enlarging, between samples
+        { -3.0, 1.0, 7 }, // on the samples: the zeros and the one
+        { -2.99, 1.0 / 7, 42 }, // shrinking seven times
+        { -2.9999, 1.0 / 1000, 6000 }, // shrinking a thousand times
+        { 0.0, 0.5, 4 }, { -5.0, 0.75, 14 }, // starting and ending outside the radius
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.Start << " by " << row.Step);
+        std::vector<double> values = { 42.0 };
+        LanczosKernelRow(row.Start, row.Step, row.Count, values);
+        ASSERT_EQ(values.size(), std::size_t(row.Count) + 1);
+        EXPECT_EQ(values.front(), 42.0) << "appended, not replaced";
+        for (int k = 0; k < row.Count; ++k) {
+            const double x = row.Start + k * row.Step;
+            const double expected = LanczosKernel(x);
+            if (expected == 0.0 && std::abs(x) >= 3)
+                EXPECT_EQ(values[std::size_t(k) + 1], 0.0) << x;
+            else
+                EXPECT_NEAR(values[std::size_t(k) + 1], expected, 1e-12) << x;
+        }
+    }
+}
+
+// Pictures resampled one after another, of other sizes, from other parts and with the other
+// filter, each give what they give alone.
+TEST(Resampler, EachResamplingGivesItsOwnPictureWhateverCameBefore)
+{
+    const auto pattern = [](int width, int height, int seed) {
+        TBitmap32 picture(width, height, clWhite32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                picture.SetPixel(x, y,
+                    Color32(std::uint8_t((x * 37 + seed) % 256), std::uint8_t((y * 53) % 256),
+                        std::uint8_t((x * y + seed) % 256), std::uint8_t(128 + (x + y) % 128)));
+        return picture;
+    };
+    const TBitmap32 a = pattern(61, 47, 1);
+    const TBitmap32 b = pattern(83, 29, 7);
+    struct TStep
+    {
+        const TBitmap32* Source;
+        QRect Part;
+        QSize Size;
+        TResamplerKind Kind;
+    };
+    const TStep steps[] = {
+        { &a, a.BoundsRect(), QSize(30, 20), TResamplerKind::rkLanczos },
+        { &b, b.BoundsRect(), QSize(30, 20), TResamplerKind::rkLanczos },
+        { &a, QRect(5, 3, 40, 30), QSize(30, 20), TResamplerKind::rkLanczos },
+        { &a, a.BoundsRect(), QSize(30, 20), TResamplerKind::rkBSpline },
+        { &a, a.BoundsRect(), QSize(140, 90), TResamplerKind::rkLanczos },
+        { &b, b.BoundsRect(), QSize(20, 30), TResamplerKind::rkLanczos },
+        { &b, b.BoundsRect(), QSize(7, 5), TResamplerKind::rkLanczos },
+    };
+    std::vector<TBitmap32> first;
+    for (const TStep& step : steps)
+        first.push_back(
+            Resample(*step.Source, step.Part, step.Size.width(), step.Size.height(), step.Kind));
+    // Again in the opposite order, each against its first result.
+    for (std::size_t i = std::size(steps); i-- > 0;) {
+        const TStep& step = steps[i];
+        const TBitmap32 again
+            = Resample(*step.Source, step.Part, step.Size.width(), step.Size.height(), step.Kind);
+        ASSERT_EQ(again.Size(), first[i].Size());
+        EXPECT_EQ(again.Image(), first[i].Image()) << "step " << i;
+    }
+}
+
 class ResamplerKinds : public ::testing::TestWithParam<TResamplerKind>
 {
 };

@@ -444,15 +444,16 @@ void TfrmPrintPreview::Print()
     SendToPrinter(*printer, from, to, 1);
 }
 
-bool ExecPrinterSetupDialog(QWidget* parent, TPaperType* chosenPaper)
+bool ExecPrinterSetupDialog(
+    QWidget* parent, TPaperType* chosenPaper, const std::optional<TPaperSetupStart>& start)
 {
     // The printer (the system's or the PDF file printer), the paper and the orientation of the
     // pages drawn next.
     TPrinterSettings& settings = PrinterSettingsInstance();
     TfrmPaperSetup dialog(parent);
     dialog.SetPrinters(PrinterChoices(), ChosenPrinterName());
-    dialog.SetPaperType(settings.PaperType());
-    dialog.SetOrientation(settings.Orientation());
+    dialog.SetPaperType(start ? start->Paper : settings.PaperType());
+    dialog.SetOrientation(start ? start->Orientation : settings.Orientation());
     if (ExecDialog(dialog) != QDialog::Accepted)
         return false;
     settings.SetPrinterName(dialog.PrinterName());
@@ -466,8 +467,9 @@ bool ExecPrinterSetupDialog(QWidget* parent, TPaperType* chosenPaper)
 void TfrmPrintPreview::PrinterSetup()
 {
     TPaperType paper = pCustom;
-    if (!ExecPrinterSetupDialog(this, &paper))
+    if (!ExecPrinterSetupDialog(this, &paper, FSetupStart))
         return;
+    FSetupStart.reset();
     FPrintPreview->Document().SetPaperType(paper);
     FPrintPreview->Document().SetOrientation(PrinterSettingsInstance().Orientation());
     if (FOnReprintNeeded)

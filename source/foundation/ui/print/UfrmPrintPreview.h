@@ -14,6 +14,7 @@
 //     ExecDialog(preview);
 
 #include "platform/net/Facebook.h"
+#include "platform/print/PaperTypes.h"
 #include "platform/print/ui/PrintPreview.h"
 #include "source/foundation/UTempActions.h"
 
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -45,8 +47,15 @@ using TZoomOptions = std::vector<TZoomOption>;
 // The printer setup (the paper setup when no printer is installed): on OK the program-wide
 // printer settings take the chosen printer, paper and orientation and true is returned;
 // chosenPaper (when given) receives the paper, pCustom for one the paper table lacks (the
-// settings then keep theirs).
-bool ExecPrinterSetupDialog(QWidget* parent, TPaperType* chosenPaper = nullptr);
+// settings then keep theirs). The dialog shows the settings' paper and orientation, or the
+// given start (what the print shown beside it is on).
+struct TPaperSetupStart
+{
+    TPaperType Paper = pA4;
+    TPrinterOrientation Orientation = poPortrait;
+};
+bool ExecPrinterSetupDialog(QWidget* parent, TPaperType* chosenPaper = nullptr,
+    const std::optional<TPaperSetupStart>& start = std::nullopt);
 using TReprintEvent = std::function<void(TPrintPreview& preview)>;
 
 // What "Post on Facebook" needs of the program: where the service is and the application's id
@@ -92,6 +101,9 @@ public:
     // The folder the save dialogs start in (see TPrintPreviewFolders); a save moves it.
     [[nodiscard]] const QString& SaveFolder() const { return FSaveFolder; }
     void SetSaveFolder(const QString& folder) { FSaveFolder = folder; }
+    // The paper and orientation the page setup shows first: what the shown print started
+    // from (a page's own paper), else the printer settings'.
+    void SetPaperSetupStart(std::optional<TPaperSetupStart> start) { FSetupStart = start; }
 
     void Clear();
     // The picture save dialog, then the current page saved as a picture; true when it was. A
@@ -158,6 +170,7 @@ private:
     TReprintEvent FOnReprintNeeded;
     QString FTitle;
     QString FSaveFolder;
+    std::optional<TPaperSetupStart> FSetupStart;
     std::shared_ptr<IClock> FProgressClock;
     TZoomOptions FZoomOptions;
     int FLastZoomIndex = -1;
