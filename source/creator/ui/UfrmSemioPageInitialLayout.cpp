@@ -302,62 +302,72 @@ void TfrmSemioPageInitialLayout::ApplyExampleToPage()
         FinishPage(id);
         return;
     }
-    // Laid out in the sheet list's print preview, on its paper; without one in a document of
-    // its own.
-    TPageDocument own;
-    TPageDocument& preview = ListPreview() ? *ListPreview() : own;
-    TSemioSheetOutputSemioPage output(sheet, true);
-    output.SemioPage(&preview);
-    const TOPSemioPages& pages = output.OPSemioPages();
-    if (pages.Count() > 0) {
-        FPage.SetTitle(sheet.Title());
-        FPage.SetCustomCopyright(sheet.GetCustomCopyright());
-        // The page takes the paper and orientation the sheet's print puts it on.
-        const TOPSemioPage& first = pages[0];
-        FWindow.SetPrinterOrientation(first.Orientation);
-        FWindow.SetPaperType(first.Paper);
-        FPage.SetOrientation(first.Orientation);
-        FPage.SetPaperType(int(first.Paper));
-        const QSize workspace(
-            FWindow.SemioPageHelper().WorkspaceSizeX(), FWindow.SemioPageHelper().WorkspaceSizeY());
-        const auto place
-            = [&](const TFloatRect& rect) { return ToWorkspace(rect, first, workspace); };
-        FWindow.BeginUpdate();
-        for (const TOPFrameInfo& frame : first.FrameInfos)
-            (void)FWindow.AddFrame(place(frame.location));
-        const TFontData nameFont = sheet.PrintSemioNameFont();
-        for (const TOPSemioInfo& item : first.SemioInfos) {
-            auto& slot = FWindow.Layers().Add<TDrawObjectsSemioEmpty>();
-            slot.SetSemioNr(SEMIONR_SPACE);
-            slot.SetText(QString());
-            slot.Font().AssignFontData(nameFont);
-            // The name's place the print gives the item (a template's name place decides).
-            slot.SetPrintSemioNames(item.NamePlace);
-            slot.Position(place(item.location), 0);
-            slot.RePaint();
+    QString notice;
+    {
+        // Laid out in the sheet list's print preview, on its paper; without one in a document of
+        // its own.
+        TPageDocument own;
+        TPageDocument& preview = ListPreview() ? *ListPreview() : own;
+        TSemioSheetOutputSemioPage output(sheet, true);
+        output.SemioPage(&preview);
+        const TOPSemioPages& pages = output.OPSemioPages();
+        if (pages.Count() > 0) {
+            FPage.SetTitle(sheet.Title());
+            FPage.SetCustomCopyright(sheet.GetCustomCopyright());
+            // The page takes the paper and orientation the sheet's print puts it on.
+            const TOPSemioPage& first = pages[0];
+            FWindow.SetPrinterOrientation(first.Orientation);
+            FWindow.SetPaperType(first.Paper);
+            FPage.SetOrientation(first.Orientation);
+            FPage.SetPaperType(int(first.Paper));
+            const QSize workspace(FWindow.SemioPageHelper().WorkspaceSizeX(),
+                FWindow.SemioPageHelper().WorkspaceSizeY());
+            const auto place
+                = [&](const TFloatRect& rect) { return ToWorkspace(rect, first, workspace); };
+            FWindow.BeginUpdate();
+            for (const TOPFrameInfo& frame : first.FrameInfos)
+                (void)FWindow.AddFrame(place(frame.location));
+            const TFontData nameFont = sheet.PrintSemioNameFont();
+            for (const TOPSemioInfo& item : first.SemioInfos) {
+                auto& slot = FWindow.Layers().Add<TDrawObjectsSemioEmpty>();
+                slot.SetSemioNr(SEMIONR_SPACE);
+                slot.SetText(QString());
+                slot.Font().AssignFontData(nameFont);
+                // The name's place the print gives the item (a template's name place decides).
+                slot.SetPrintSemioNames(item.NamePlace);
+                slot.Position(place(item.location), 0);
+                slot.RePaint();
+            }
+            // The title and the credit stand where the sheet prints them, as the page's own title
+            // and credit objects.
+            TSemioPageHelper& helper = FWindow.SemioPageHelper();
+            TDrawObjectMetaData& meta = helper.GetDrawObjectMetaData();
+            meta.SetDisplayName(sheet.Title());
+            meta.SetCustomCopyright(sheet.GetCustomCopyright());
+            // The lines' fonts were measured in the units of the laid-out page.
+            const double units
+                = first.OrgPageWidth > 0 ? workspace.width() / first.OrgPageWidth : 0;
+            if (!first.TitleText.trimmed().isEmpty()) {
+                TDrawObjTextCopyright& title
+                    = helper.AddPageLineAtLocation(TPageLine::plTitle, first.TitleText,
+                        RecordedLineBox(place(first.TitleLocation), first.TitleFont, units),
+                        first.TitleAngle, first.TitleFont);
+                FWindow.SetObjectEvents(title);
+                KeepAbovePlaces(title, first, place);
+            }
+            // The print's notice where it left words of the credit out.
+            notice = first.CopyrightNotice;
+            for (TDrawObjTextCopyright* credit : helper.AddPrintedCredit(first, place, units))
+                FWindow.SetObjectEvents(*credit);
+            FWindow.EndUpdate();
+            FWindow.MarkNextEmptySemio(false);
         }
-        // The title and the credit stand where the sheet prints them, as the page's own title
-        // and credit objects.
-        TSemioPageHelper& helper = FWindow.SemioPageHelper();
-        TDrawObjectMetaData& meta = helper.GetDrawObjectMetaData();
-        meta.SetDisplayName(sheet.Title());
-        meta.SetCustomCopyright(sheet.GetCustomCopyright());
-        // The lines' fonts were measured in the units of the laid-out page.
-        const double units = first.OrgPageWidth > 0 ? workspace.width() / first.OrgPageWidth : 0;
-        if (!first.TitleText.trimmed().isEmpty()) {
-            TDrawObjTextCopyright& title
-                = helper.AddPageLineAtLocation(TPageLine::plTitle, first.TitleText,
-                    RecordedLineBox(place(first.TitleLocation), first.TitleFont, units),
-                    first.TitleAngle, first.TitleFont);
-            FWindow.SetObjectEvents(title);
-            KeepAbovePlaces(title, first, place);
-        }
-        for (TDrawObjTextCopyright* credit : helper.AddPrintedCredit(first, place, units))
-            FWindow.SetObjectEvents(*credit);
-        FWindow.EndUpdate();
-        FWindow.MarkNextEmptySemio(false);
     }
     FinishPage(id);
+    // Where the print leaves words of the credit out, the page says so as it is made, as the
+    // print does (the layout's pointers are gone: the message runs an event loop).
+    if (const auto& show = SemioCreatorWindowServices().ShowMessage; show && !notice.isEmpty())
+        show(notice);
 }
 
 void TfrmSemioPageInitialLayout::FinishPage(const TGuoidString& id)

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <list>
 #include <optional>
 #include <unordered_map>
@@ -1625,20 +1626,25 @@ int TSemioSheetOutput::TitleRoom(int anchor, int margin, TAlignment alignment, i
 
 namespace {
 
-// A run of a credit's words on one line: words First..End-1, in the box the line takes.
+// A run of a credit's words on one line: words First..End-1, in the box the line takes, within
+// From..To of its row (across the paper for level lines, along it for turned ones).
 struct TCreditLine
 {
     int First = 0;
     int End = 0;
     QRect Box;
+    int From = 0;
+    int To = 0;
 };
 
-// Lines printed together, level or turned alike.
+// Lines printed together, level or turned alike, each standing against At as Alignment says
+// (turned lines are centred on At along the paper where their rows allow).
 struct TCreditBlock
 {
     std::vector<TCreditLine> Lines;
     int Angle = 0;
     TAlignment Alignment = taCenter;
+    int At = 0;
 };
 
 // A credit's words, measured once at each pixel size it is laid out at: a line is as wide as
@@ -1814,7 +1820,7 @@ public:
                 const QRect lineBox = box(end, lineEnd, y);
                 if (!Clear(lineBox))
                     break;
-                lines.push_back({ end, lineEnd, lineBox });
+                lines.push_back({ end, lineEnd, lineBox, from, to });
                 end = lineEnd;
                 y += step;
             }
@@ -1840,7 +1846,7 @@ public:
                 const QRect lineBox = box(lineFirst, lineEnd, top - (rows - i) * step);
                 if (!Clear(lineBox))
                     break;
-                lines.push_back({ lineFirst, lineEnd, lineBox });
+                lines.push_back({ lineFirst, lineEnd, lineBox, from, to });
                 end = lineEnd;
             }
         }
@@ -1876,7 +1882,7 @@ public:
             const QRect lineBox(stripLeft, top, step, length);
             if (!Clear(lineBox))
                 break;
-            lines.push_back({ end, lineEnd, lineBox });
+            lines.push_back({ end, lineEnd, lineBox, from, to });
             end = lineEnd;
             x += ahead * step;
         }
@@ -1899,6 +1905,44 @@ public:
                     break;
             }
         return {};
+    }
+
+    // Words from first on laid into the rows of a block placed before, in their order: each row
+    // takes as many words as its room holds with the line clear of what is taken now and its
+    // letters inside its box; a row that holds none stays empty. end says where they stop.
+    TCreditBlock Refill(const TCreditBlock& block, int first, int& end) const
+    {
+        TCreditBlock filled { {}, block.Angle, block.Alignment, block.At };
+        end = first;
+        const int step = FWords.Step();
+        const QFontMetrics metrics = FCanvas.fontMetrics();
+        for (const TCreditLine& row : block.Lines) {
+            if (end >= FWords.Count())
+                break;
+            for (int lineEnd = FWords.Fitting(end, row.To - row.From); lineEnd > end; --lineEnd) {
+                const int length = FWords.Length(end, lineEnd);
+                QRect box;
+                if (block.Angle == 0) {
+                    int left = block.At;
+                    if (block.Alignment == taRightJustify)
+                        left = block.At - length;
+                    else if (block.Alignment == taCenter)
+                        left = block.At - length / 2;
+                    left = std::clamp(left, row.From, std::max(row.From, row.To - length));
+                    box = QRect(left, row.Box.top(), length, step);
+                } else {
+                    const int top = std::clamp(
+                        block.At - length / 2, row.From, std::max(row.From, row.To - length));
+                    box = QRect(row.Box.left(), top, step, length);
+                }
+                if (Clear(box) && metrics.horizontalAdvance(FWords.Line(end, lineEnd)) <= length) {
+                    filled.Lines.push_back({ end, lineEnd, box, row.From, row.To });
+                    end = lineEnd;
+                    break;
+                }
+            }
+        }
+        return filled;
     }
 
 private:
@@ -1942,6 +1986,86 @@ private:
     // The rooms of the strips tried at the current size, by their left edges.
     std::unordered_map<int, std::optional<std::pair<int, int>>> FStrips;
 };
+
+// The bounding box of a block's lines.
+QRect BlockBox(const TCreditBlock& block)
+{
+    QRect box;
+    for (const TCreditLine& line : block.Lines)
+        box = box.united(line.Box);
+    return box;
+}
+
+// Gives a credit's blocks (laid out in the order the rooms were filled, words 0..next-1, none
+// of their lines taken by the layout) the words in the order a reader takes the page: the
+// blocks from top to bottom by their tops (tops within half a line of each other standing side
+// by side), then from left to right, each continuing the one before. A turned block counts by its
+// top like a level one, also where it reads upwards; its lines follow each other as they were laid
+// out (reading upwards, from the left strip on). Each block keeps its rows; the words are laid into
+// them again, since other words break into other lines, which can leave a row's end a word short.
+// The last block may go on in further rows of its room (turned strips, or level lines not over the
+// template, ink). next says how many words the blocks hold now.
+void InReadingOrder(
+    TCreditLayout& layout, std::vector<TCreditBlock>& blocks, int& next, const QRect& ink)
+{
+    TCreditWords& words = layout.Words();
+    std::vector<std::size_t> order(blocks.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return BlockBox(blocks[a]).top() < BlockBox(blocks[b]).top();
+    });
+    // Blocks whose tops lie within half a line of the first of them stand side by side: they
+    // read from the left.
+    for (auto row = order.begin(); row != order.end();) {
+        const int top = BlockBox(blocks[*row]).top();
+        const auto rowEnd = std::find_if(row, order.end(),
+            [&](std::size_t i) { return BlockBox(blocks[i]).top() - top > words.Step() / 2; });
+        std::stable_sort(row, rowEnd, [&](std::size_t a, std::size_t b) {
+            return BlockBox(blocks[a]).left() < BlockBox(blocks[b]).left();
+        });
+        row = rowEnd;
+    }
+    if (std::is_sorted(order.begin(), order.end()))
+        return;
+    const std::size_t mark = layout.Mark();
+    std::vector<TCreditBlock> read;
+    int end = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        int blockEnd = end;
+        TCreditBlock block = layout.Refill(blocks[order[i]], end, blockEnd);
+        if (i + 1 == order.size() && blockEnd < words.Count() && !block.Lines.empty()) {
+            // The last block goes on in its room.
+            const TCreditLine& row = block.Lines.back();
+            int moreEnd = blockEnd;
+            std::vector<TCreditLine> more;
+            if (block.Angle == 0) {
+                const int y = row.Box.top() + words.Step();
+                if (ink.isNull() || y > ink.bottom() || row.From > ink.right()
+                    || row.To <= ink.left())
+                    more = layout.Level(blockEnd, moreEnd, row.From, row.To, block.At,
+                        block.Alignment, y, false, false);
+            } else {
+                const int ahead = block.Angle == 90 ? 1 : -1;
+                more = layout.Turned(blockEnd, moreEnd,
+                    ahead > 0 ? row.Box.right() + 1 : row.Box.left(), ahead, block.At, false);
+            }
+            while (!more.empty() && !layout.Settled(more, block.Angle)) {
+                moreEnd = more.back().First;
+                more.pop_back();
+            }
+            block.Lines.insert(block.Lines.end(), more.begin(), more.end());
+            blockEnd = std::max(blockEnd, moreEnd);
+        }
+        if (block.Lines.empty())
+            continue;
+        layout.Take(block.Lines);
+        read.push_back(std::move(block));
+        end = blockEnd;
+    }
+    layout.Release(mark);
+    blocks = std::move(read);
+    next = end;
+}
 
 void DrawCreditLines(
     QPainter& canvas, const std::vector<QString>& texts, const std::vector<QRect>& boxes, int angle)
@@ -2195,12 +2319,13 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooterInOrder(Q
     // below the template, above it, at either side); what none of them holds is left out. The
     // first room the lines take can shut others off (lines at the place standing in the room
     // below, narrower than it): each room is tried first in turn, the others following in
-    // their order, and the run that holds the most words prints.
+    // their order, and the run that holds the most words, given to its blocks in the order they
+    // read, prints.
     layout.SetSize(smallest);
     std::vector<TCreditBlock> blocks;
     int next = 0;
     const auto fill
-        = [&](std::vector<TCreditLine> lines, int end, int angle, TAlignment alignment) {
+        = [&](std::vector<TCreditLine> lines, int end, int angle, TAlignment alignment, int at) {
               // Lines whose letters would run past their boxes end the block.
               while (!lines.empty() && !layout.Settled(lines, angle)) {
                   end = lines.back().First;
@@ -2209,7 +2334,7 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooterInOrder(Q
               if (lines.empty())
                   return;
               layout.Take(lines);
-              blocks.push_back({ std::move(lines), angle, alignment });
+              blocks.push_back({ std::move(lines), angle, alignment, at });
               next = end;
           };
     const auto flowLevel = [&](int roomFrom, int roomTo, int at, TAlignment alignment, int roomTop,
@@ -2228,7 +2353,7 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooterInOrder(Q
                 && layout.Clear(QRect(roomFrom, y, roomTo - roomFrom, words.Step())))
                 lines = layout.Level(next, end, roomFrom, roomTo, at, alignment, y, up, false);
         }
-        fill(std::move(lines), end, 0, alignment);
+        fill(std::move(lines), end, 0, alignment, at);
     };
     // A strip beside the template narrower than this takes turned lines.
     const int levelSide = RoundInt(40 * perMM);
@@ -2249,7 +2374,7 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooterInOrder(Q
         int end = next;
         std::vector<TCreditLine> lines = layout.Turned(next, end,
             direction > 0 ? side.left() : side.right() + 1, direction, paper.center().y(), false);
-        fill(std::move(lines), end, direction > 0 ? 90 : 270, taCenter);
+        fill(std::move(lines), end, direction > 0 ? 90 : 270, taCenter, paper.center().y());
     };
     const auto flowPlace = [&] {
         if (!turned) {
@@ -2267,7 +2392,7 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooterInOrder(Q
                 std::vector<TCreditLine> lines
                     = layout.Turned(next, end, start, ahead, turnedMiddle, false);
                 if (!lines.empty()) {
-                    fill(std::move(lines), end, turn, taCenter);
+                    fill(std::move(lines), end, turn, taCenter, turnedMiddle);
                     found = true;
                     break;
                 }
@@ -2302,6 +2427,9 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceTemplateFooterInOrder(Q
         for (std::size_t i = 0; i < inOrder; ++i)
             if (i != first)
                 flows[i]();
+        // The run as it reads: the words given to its blocks in reading order.
+        layout.Release(mark);
+        InReadingOrder(layout, blocks, next, ink);
         if (next > bestNext) {
             bestNext = next;
             best = std::move(blocks);

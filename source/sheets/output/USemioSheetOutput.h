@@ -349,7 +349,9 @@ private:
     // template, beside it (level, then turned), above it under the title. Where no one room
     // holds it, it runs at 6 pt through its place, the rooms below and above the template and
     // those beside it, each block clear of the ones before; the words none of them holds are
-    // left out and counted: the user's own words first (see PlaceKeepingLicences). Takes time in
+    // left out and counted: the user's own words first (see PlaceKeepingLicences). The blocks
+    // then take the words in the order a reader takes the page: by their tops, then from the
+    // left, each block continuing the one before. Takes time in
     // proportion to the credit's length: each word is measured once at each size tried. The
     // canvas keeps the sheet's title font at some size.
     [[nodiscard]] TPlacedCredit PlaceTemplateFooter(QPainter& canvas,

@@ -4,6 +4,7 @@
 #include "source/creator/ui/UfrmSemioPageInitialLayout.h"
 
 #include "platform/print/PageDocument.h"
+#include "platform/print/PageRecording.h"
 #include "platform/print/PrinterSettings.h"
 #include "source/creator/UDrawObjIcon.h"
 #include "source/creator/UDrawObjShapes.h"
@@ -23,9 +24,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 
@@ -488,4 +491,107 @@ TEST_F(InitialLayoutTest, TheExampleIsLaidOutInTheListsPreviewWhichShowsItsSheet
         }
     }
     InitialLayoutPrintPreview() = {};
+}
+
+// A wizard sheet on Go Talk 1 on A4 whose credit of 1,000 words the print has room for in part
+// only: the page made from it shows the credit in the print's lines, block by block in the order
+// printed, at 6 pt or more and inside the printer's 5 mm edge; and as it is made, the page says
+// once what the print leaves out, in the print's own notice.
+TEST_F(InitialLayoutTest, APageFromASheetWhosePrintLeavesCreditWordsOutShowsThePrintsLinesAndSaysSo)
+{
+    GetLayoutTemplates().Fill();
+    const auto clear = qScopeGuard([] {
+        GetLayoutTemplates().Clear();
+        PrinterSettingsInstance().SetOrientation(poPortrait);
+        PrinterSettingsInstance().SetPaperType(pA4);
+    });
+    PrinterSettingsInstance().SetPaperType(pA4);
+    const QStringList sentence
+        = u"Cards made by the teachers of class 3B of the Sunflower School, photographs by the "
+          "parents' association (https://sunflower.example.org/photos/zoo-trip)."_s.split(u' ');
+    QStringList words;
+    while (words.size() < 1000)
+        words += sentence;
+    const QString credit = words.mid(0, 1000).join(u' ');
+    InitialLayoutWizard() = [&credit](QWidget*, TSemioSheet& sheet) {
+        sheet.SetTitle(u"Fruit"_s);
+        sheet.SetPrintTitle(true);
+        sheet.SetCustomCopyright(credit);
+        // Go Talk 1
+        sheet.SetLayoutTemplate(u"097E5F49-DA85-4B82-B5B5-2D0C0CA4E567"_s);
+        return true;
+    };
+    QStringList messages;
+    SemioCreatorWindowServices().ShowMessage
+        = [&messages](const QString& text) { messages.append(text); };
+    TfrmSemioPageInitialLayout dialog(*FWindow, *FPage);
+    dialog.ChooseWizard();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    // The sheet as it prints: its credit's lines and its notice.
+    TSemioSheet& sheet = dialog.ScratchSheet();
+    const auto printed = std::make_unique<TPageDocument>();
+    sheet.SetPrintPaper(*printed);
+    TSemioSheetOutput(sheet, false).Print(*printed);
+    ASSERT_GE(printed->PageCount(), 1);
+    const QStringList creditWords = SheetFooterText(sheet).simplified().split(u' ');
+    const QSet<QString> wordSet(creditWords.begin(), creditWords.end());
+    QStringList printedLines;
+    for (const TPageMark& mark : printed->Page(0).Marks()) {
+        const QStringList own = mark.Text.simplified().split(u' ', Qt::SkipEmptyParts);
+        if (mark.Kind == TPageMark::mkText && !own.isEmpty() && mark.Text != sheet.Title()
+            && std::all_of(own.begin(), own.end(),
+                [&wordSet](const QString& word) { return wordSet.contains(word); }))
+            printedLines.append(mark.Text.simplified());
+    }
+    QStringList notices;
+    for (const QString& notice : printed->Notices())
+        if (notice.contains(u"credit"_s))
+            notices.append(notice);
+    ASSERT_EQ(notices.size(), 1) << "the print leaves none of the 1,000 words out";
+    ASSERT_LT(printedLines.join(u' ').split(u' ').size(), creditWords.size());
+    // Told once, with the print's count.
+    EXPECT_EQ(messages, notices);
+    // The page's credit objects, in the order of the credit: the print's lines, at 6 pt or
+    // more, inside the 5 mm edge (a workspace pixel is 0.2 mm).
+    std::vector<TDrawObjTextCopyright*> credits;
+    for (TDrawObjTextCopyright* line : ObjectsOf<TDrawObjTextCopyright>())
+        if (!dynamic_cast<TDrawObjTextTitle*>(line))
+            credits.push_back(line);
+    ASSERT_FALSE(credits.empty());
+    std::stable_sort(credits.begin(), credits.end(), [](const auto* a, const auto* b) {
+        return a->PrintedWordsBefore() < b->PrintedWordsBefore();
+    });
+    const QRectF workspace(0, 0, FWindow->SemioPageHelper().WorkspaceSizeX(),
+        FWindow->SemioPageHelper().WorkspaceSizeY());
+    const QRectF inside = workspace.adjusted(25, 25, -25, -25);
+    const QImage page = FWindow->SemioPageHelper().RenderAtScale(2).Image().convertToFormat(
+        QImage::Format_ARGB32);
+    ASSERT_EQ(page.width(), 2 * int(workspace.width()));
+    QStringList pageLines;
+    for (TDrawObjTextCopyright* object : credits) {
+        SCOPED_TRACE(object->GetText().left(60).toStdString());
+        for (const QString& line : object->Lines())
+            if (!line.trimmed().isEmpty())
+                pageLines.append(line.simplified());
+        EXPECT_GE(object->Font().Size(), 6);
+        // Its letters: the ink in its box on the page drawn at a tenth of a millimetre a pixel.
+        const QRectF box = GetPointsBoundsFloatRect(object->GetOutline());
+        const QRect part = QRectF(box.topLeft() * 2, box.size() * 2).toAlignedRect();
+        QRect ink;
+        for (int y = std::max(0, part.top()); y <= std::min(page.height() - 1, part.bottom()); ++y)
+            for (int x = std::max(0, part.left()); x <= std::min(page.width() - 1, part.right());
+                 ++x) {
+                const QRgb pixel = page.pixel(x, y);
+                if (qAlpha(pixel) > 128 && qGray(pixel) < 128)
+                    ink = ink.united(QRect(x, y, 1, 1));
+            }
+        EXPECT_FALSE(ink.isEmpty());
+        EXPECT_TRUE(QRectF(inside.topLeft() * 2, inside.size() * 2).contains(QRectF(ink)))
+            << "ink at " << ink.left() << ".." << ink.right() << ", " << ink.top() << ".."
+            << ink.bottom() << " tenths of a millimetre";
+        EXPECT_EQ(object->PrintedNotice(), notices.front());
+    }
+    EXPECT_EQ(pageLines, printedLines)
+        << "the page: " << pageLines.join(u" / "_s).toStdString()
+        << "\nthe sheet: " << printedLines.join(u" / "_s).toStdString();
 }

@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -2749,8 +2750,66 @@ double LineHeightAt(const TFontData& font, double pixels)
     return QFontMetricsF(face).height() / 1000 * pixels;
 }
 
+// The credit's lines (as drawn, one after another) in blocks: a line that follows the one
+// drawn before it as lines of a block do (a level line just below it, a turned one just beside
+// it) goes on its block; the box of each block.
+std::vector<QRectF> CreditBlocks(const std::vector<TPageMark>& lines)
+{
+    std::vector<QRectF> blocks;
+    const TPageMark* before = nullptr;
+    for (const TPageMark& line : lines) {
+        const QRectF& box = line.Box;
+        const bool turned = box.height() > box.width();
+        bool follows = false;
+        if (before) {
+            const QRectF& last = before->Box;
+            const bool lastTurned = last.height() > last.width();
+            if (turned == lastTurned && !turned)
+                follows = std::abs(box.top() - last.bottom()) <= last.height() / 2;
+            else if (turned == lastTurned)
+                follows = std::abs(box.left() - last.right()) <= last.width() / 2
+                    || std::abs(box.right() - last.left()) <= last.width() / 2;
+        }
+        if (follows)
+            blocks.back() = blocks.back().united(box);
+        else
+            blocks.push_back(box);
+        before = &line;
+    }
+    return blocks;
+}
+
+// The credit's blocks are drawn in the order a reader takes the page: from top to bottom by
+// their tops, then from left to right; the words, drawn in turn, are checked apart. So the
+// words read block by block in that order are the words drawn. A line turned to read upwards
+// is recorded from its foot, as long as its letters, which can be a little shorter than the
+// line the print measured word by word (some hundredths at 6 pt): its top is known within a
+// sixteenth of its length, and blocks whose tops lie that near (or half a line) may stand
+// either way.
+void ExpectCreditBlocksInReadingOrder(const std::vector<TPageMark>& lines)
+{
+    const std::vector<QRectF> blocks = CreditBlocks(lines);
+    double line = std::numeric_limits<double>::max();
+    for (const TPageMark& mark : lines)
+        line = std::min({ line, mark.Box.width(), mark.Box.height() });
+    const auto turned = [](const QRectF& box) { return box.height() > box.width(); };
+    for (std::size_t i = 1; i < blocks.size(); ++i) {
+        const QRectF& a = blocks[i - 1];
+        const QRectF& b = blocks[i];
+        double near = line / 2;
+        if (turned(a) || turned(b))
+            near += std::max(a.height(), b.height()) / 16;
+        EXPECT_LT(a.top(), b.top() + near)
+            << "block " << i << " at " << a.left() << ".." << a.right() << ", " << a.top() << ".."
+            << a.bottom() << " goes on in block " << i + 1 << " at " << b.left() << ".."
+            << b.right() << ", " << b.top() << ".." << b.bottom()
+            << ", which a reader reads before it";
+    }
+}
+
 // Prints the sheet (on the template, its places filled with items named itemNames) and checks
-// its credit: every word printed, in order, at 6 pt or more, each line on the paper outside
+// its credit: every word printed, in order and block by block in the order a reader takes the
+// page, at 6 pt or more, each line on the paper outside
 // the printer's 5 mm blank edge and over no title, name, picture or line; or the last words
 // left out and named by the notice with the template's name. Gives how many are left out.
 qsizetype ExpectCreditPrintedOrNamed(
@@ -2848,6 +2907,8 @@ qsizetype ExpectCreditPrintedOrNamed(
         creditWords.size());
     const qsizetype rest = creditWords.size() - own;
     const qsizetype keptOwn = printedWords.size() - rest;
+    if (!mixed)
+        ExpectCreditBlocksInReadingOrder(printed.Lines);
     if (mixed)
         std::sort(printedWords.begin(), printedWords.end());
     const auto inOrder = [mixed](QStringList words) {
@@ -3072,6 +3133,8 @@ TEST_F(SemioSheetOutputTest, LongEmojiRightToLeftAndWalkedCreditsPrintWholeOrAre
         { agenda, pA4, pnBelowSymbol, SchoolCredit(555) },
         { agenda, pA4, pnBelowSymbol, SchoolCredit(860) },
         { matrix, pA4, pnBelowSymbol, SchoolCredit(845) },
+        { matrix, pA4, pnBelowSymbol, SchoolCredit(10000) },
+        { matrix, pLetter, pnAboveSymbol, SchoolCredit(20000) },
         { twoAndText, pA4, pnBelowSymbol, SchoolCredit(845) },
         { portrait, pA4, pnNone, SchoolCredit(860) },
     };
