@@ -7,6 +7,7 @@
 #include "platform/i18n/Gettext.h"
 #include "source/drawing/UExtFonts.h"
 #include "source/foundation/UDelphi.h"
+#include "source/foundation/UUtilsStrings.h"
 
 #include <QCryptographicHash>
 #include <QFontMetricsF>
@@ -19,24 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A text's words, between blanks of every kind (no-break and narrow spaces, line and carriage
-// returns), as a sheet's print takes them.
-QStringList WordsOf(const QString& text)
-{
-    QStringList words;
-    qsizetype start = -1;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        const bool blank = i == text.size() || text[i].isSpace();
-        if (blank && start >= 0) {
-            words.append(text.mid(start, i - start));
-            start = -1;
-        } else if (!blank && start < 0) {
-            start = i;
-        }
-    }
-    return words;
-}
 
 // part's words stand in words in their order (others may stand between them).
 bool WordsFollow(const QStringList& part, const QStringList& words)
@@ -399,7 +382,7 @@ TDrawObjIcon::TGlyphSource TDrawObjIcon::GlyphSource() const
         QStringList lines;
         for (const QString& line : kept->split(u'\n'))
             if (!line.trimmed().isEmpty())
-                lines.append(WordsOf(line).join(u' '));
+                lines.append(WordsBetweenBlanks(line).join(u' '));
         source.Text = lines.join(u'\n');
         switch (KeptLinesAlignment()) {
         case taLeftJustify:
@@ -698,7 +681,7 @@ void TDrawObjTextCopyright::SetPrintedNotice(const QString& value)
 
 void TDrawObjTextCopyright::SetPrintedFrom(const QString& credit)
 {
-    SetPrintedCredit(CreditDigest(WordsOf(credit)));
+    SetPrintedCredit(CreditDigest(WordsBetweenBlanks(credit)));
 }
 
 const TClassInfo& TDrawObjTextCopyright::ClassInfo() const
@@ -729,9 +712,9 @@ std::optional<QString> TDrawObjTextCopyright::KeptLines(const QString& text) con
     // are words of the credit it was printed from. Once the credit says something else, the
     // first block breaks the whole of it for its box and the others draw nothing.
     if (!FLines.isEmpty()) {
-        const QStringList words = WordsOf(text);
+        const QStringList words = WordsBetweenBlanks(text);
         if ((FCredit.isEmpty() || FCredit == CreditDigest(words))
-            && WordsFollow(WordsOf(FLines), words))
+            && WordsFollow(WordsBetweenBlanks(FLines), words))
             return FLines;
     }
     if (FWordsBefore > 0)

@@ -40,6 +40,10 @@ extern const char SixBitAlphabet[65];
 [[nodiscard]] TArrayOfString SplitToArrayOfString(const QString& text, QChar separator);
 [[nodiscard]] QString JoinArrayOfString(const TArrayOfString& items, QStringView separator);
 
+// The words of a text, between blanks of every kind (spaces, no-break and narrow no-break
+// spaces, tabs, line and carriage returns): a credit's words as its print and its page part them.
+[[nodiscard]] QStringList WordsBetweenBlanks(const QString& text);
+
 // 1-based position of sub in text at or after offset; ASCII letters match either case, every
 // other character only itself. 0 when not found or when an argument is out of range.
 [[nodiscard]] int PosNoCase(QStringView sub, QStringView text, int offset = 1);

@@ -106,6 +106,30 @@ TEST(StringUtils, SplitToArrayOfString)
     EXPECT_EQ(JoinArrayOfString({}, u";"), QString());
 }
 
+// A credit copied from a web page or written in French holds no-break spaces; a lone carriage
+// return comes from old files. Each parts two words as a space does.
+TEST(StringUtils, WordsBetweenBlanksPartsAtEveryKindOfBlank)
+{
+    const struct
+    {
+        const char16_t* text;
+        QStringList expected;
+    } cases[] = {
+        { u"", {} },
+        { u" \t\r\n ", {} },
+        { u"Semios: OpenMoji", { "Semios:", "OpenMoji" } },
+        { u"  lead and trail  ", { "lead", "and", "trail" } },
+        { u"10\u00A0km", { "10", "km" } },
+        { u"page\u202F:", { "page", ":" } },
+        { u"one\rtwo\r\nthree\tfour", { "one", "two", "three", "four" } },
+        { u"\u00E9t\u00E9 \U0001F600",
+            { QString::fromUtf16(u"\u00E9t\u00E9"), QString::fromUtf16(u"\U0001F600") } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WordsBetweenBlanks(QString::fromUtf16(c.text)), c.expected)
+            << QString::fromUtf16(c.text).toStdString();
+}
+
 TEST(StringUtils, PosNoCase)
 {
     EXPECT_EQ(PosNoCase(u"B", u"abc", 1), 2);

@@ -10,6 +10,7 @@
 #include "platform/i18n/Gettext.h"
 #include "platform/print/PageDocument.h"
 #include "source/foundation/UDelphi.h"
+#include "source/foundation/UUtilsStrings.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
 #include "source/foundation/graphics/UBitmapUtils.h"
 #include "source/foundation/graphics/UNameWrap.h"
@@ -53,23 +54,6 @@ constexpr int LeastLineGap = 50;
 int GridFooterWidth(const TOutputPageMetrics& metrics)
 {
     return std::max(1, metrics.PaperWidth - 2 * metrics.FooterX);
-}
-
-// A credit's words, as its lines break them: at blanks, tabs and line breaks.
-QStringList SplitCreditWords(const QString& text)
-{
-    QStringList words;
-    qsizetype start = -1;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        const bool blank = i == text.size() || text[i].isSpace();
-        if (blank && start >= 0) {
-            words.append(text.mid(start, i - start));
-            start = -1;
-        } else if (!blank && start < 0) {
-            start = i;
-        }
-    }
-    return words;
 }
 
 qsizetype NonBlankLength(const QString& text)
@@ -717,9 +701,9 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceKeepingLicences(
     const QString& footer, const std::function<TPlacedCredit(const QString&)>& place)
 {
     TPlacedCredit placed = place(footer);
-    const QStringList words = SplitCreditWords(footer);
+    const QStringList words = WordsBetweenBlanks(footer);
     const int own = std::min(
-        int(SplitCreditWords(FSemioSheet.GetCustomCopyright()).size()), int(words.size()));
+        int(WordsBetweenBlanks(FSemioSheet.GetCustomCopyright()).size()), int(words.size()));
     if (placed.WordsLeftOut <= 0 || own <= 0)
         return placed;
     const QStringList rest = words.mid(own);
@@ -803,7 +787,7 @@ TSemioSheetOutput::TPlacedCredit TSemioSheetOutput::PlaceGridFooterInOrder(
             { wrapped.Lines[i], QRect(FMetrics.FooterX, y, wrapped.Widths[i], step) });
         y += step;
     }
-    const QStringList words = SplitCreditWords(footer);
+    const QStringList words = WordsBetweenBlanks(footer);
     qsizetype printed = 0;
     for (const TPlacedCredit::TLine& line : placed.Lines)
         printed += NonBlankLength(line.Text);
@@ -824,7 +808,7 @@ QString TSemioSheetOutput::CreditNotice(
 {
     if (credit.WordsLeftOut <= 0)
         return QString();
-    const QStringList words = SplitCreditWords(footer);
+    const QStringList words = WordsBetweenBlanks(footer);
     const bool last = credit.LeftOutFrom < 0;
     const qsizetype first = std::clamp<qsizetype>(
         last ? words.size() - credit.WordsLeftOut : credit.LeftOutFrom, 0, words.size());
@@ -1654,7 +1638,7 @@ class TCreditWords
 {
 public:
     explicit TCreditWords(const QString& text)
-        : FWords(SplitCreditWords(text))
+        : FWords(WordsBetweenBlanks(text))
     { }
 
     [[nodiscard]] int Count() const { return int(FWords.size()); }
