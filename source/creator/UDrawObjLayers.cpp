@@ -2,8 +2,11 @@
 
 #include "platform/graphics/OutlineText.h"
 #include "source/foundation/UDelphi.h"
+#include "source/sheets/USemioSheetItem.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QStringList>
 
 #include <algorithm>
 #include <atomic>
@@ -1125,6 +1128,8 @@ const TClassInfo& TDrawObjTextBase::StaticClassInfo()
         b.Boolean(u"Regular"_s, &T::Regular, &T::SetRegular, false);
         b.Integer(u"TextOffsetX"_s, &T::TextOffsetX, &T::SetTextOffsetX, 0);
         b.Integer(u"TextOffsetY"_s, &T::TextOffsetY, &T::SetTextOffsetY, 0);
+        b.Integer(u"TextAlignment"_s, &T::TextAlignment, &T::SetTextAlignment, taCenter);
+        b.Boolean(u"TextOneLine"_s, &T::TextOneLine, &T::SetTextOneLine, false);
         return b.Build();
     }();
     return info;
@@ -1169,6 +1174,18 @@ void TDrawObjTextBase::SetTextOffsetX(int value)
 void TDrawObjTextBase::SetTextOffsetY(int value)
 {
     FTextOffsetY = std::clamp(value, -int(MaxCoordinate), int(MaxCoordinate));
+    Invalidate();
+}
+
+void TDrawObjTextBase::SetTextAlignment(int value)
+{
+    FTextAlignment = value == taLeftJustify || value == taRightJustify ? value : int(taCenter);
+    Invalidate();
+}
+
+void TDrawObjTextBase::SetTextOneLine(bool value)
+{
+    FTextOneLine = value;
     Invalidate();
 }
 
@@ -1236,6 +1253,39 @@ std::optional<QPainterPath> TDrawObjTextBase::GetHitPath() const
     return PolygonPath(TurnedFrame(FAngle));
 }
 
+namespace {
+
+// Makes font small enough that each line of text keeps to the width of rect (the lines, to its
+// height): a box for one line shows a longer text whole, smaller, and breaks no line.
+bool FitOneLine(TTrueTypeFont& font, const QString& text, const QRectF& rect)
+{
+    QString flat = text;
+    flat.replace(u"\r\n"_s, u"\n"_s);
+    flat.replace(u'\r', u'\n');
+    const QStringList lines = flat.split(u'\n');
+    // A little room for the layout's own rounding, which would break a line that just fits.
+    const double room = rect.width() * 0.995;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const QFontMetricsF metrics(font.Font());
+        double widest = 0;
+        for (QString line : lines) {
+            while (!line.isEmpty() && line.back().isSpace())
+                line.chop(1);
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        }
+        double scale = widest > room && widest > 0 ? room / widest : 1.0;
+        const double high = metrics.height() * double(lines.size());
+        if (lines.size() > 1 && high > rect.height() && high > 0)
+            scale = std::min(scale, rect.height() / high);
+        if (scale >= 1.0)
+            return attempt > 0;
+        font.SetSize(font.Size() * scale * (attempt == 0 ? 1.0 : 0.97));
+    }
+    return true;
+}
+
+} // namespace
+
 void TDrawObjTextBase::DrawTo(TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const
 {
     if (UnrotatedOutline().empty() || bitmap.Empty())
@@ -1258,7 +1308,8 @@ void TDrawObjTextBase::DrawTo(TBitmap32& bitmap, const QPointF& offset, double s
         = GetPointsBoundsFloatRect(UnrotatedOutline()).adjusted(inset, inset, -inset, -inset);
     if (rect.width() < 0 || rect.height() < 0)
         rect = QRectF(rect.center(), QSizeF(0, 0));
-    rect.translate(FTextOffsetX, FTextOffsetY);
+    const int offsetX = FTextOffsetX + AlignmentOffset(rect.width());
+    rect.translate(offsetX, FTextOffsetY);
     // Drawn larger than the workspace (a print), the text is laid out at the size it is drawn
     // at: letters fitted to the workspace's coarse pixels would come out a few percent wider or
     // narrower than the font makes them. Drawn smaller, it keeps the workspace's lines.
@@ -1267,16 +1318,46 @@ void TDrawObjTextBase::DrawTo(TBitmap32& bitmap, const QPointF& offset, double s
         font.SetSize(font.Size() * layoutScale);
         rect = QRectF(rect.topLeft() * layoutScale, rect.size() * layoutScale);
     }
-    TGlyphOutlines glyphs = text32.GetEx(
-        rect, DrawnText(text), font, TTextAlignH::aCenter, TTextAlignV::aMiddle, false);
+    const QString drawn = DrawnText(text);
+    // A line made smaller to fit stands at its side of the box as well.
+    double fitShift = 0;
+    if (FTextOneLine && FitOneLine(font, drawn, rect) && AlignmentOffset(1e9) != 0) {
+        QString line = drawn;
+        while (!line.isEmpty() && line.back().isSpace())
+            line.chop(1);
+        const double rest = (rect.width() - QFontMetricsF(font.Font()).horizontalAdvance(line)) / 2;
+        fitShift = FTextAlignment == taRightJustify ? rest : -rest;
+    }
+    TGlyphOutlines glyphs
+        = text32.GetEx(rect, drawn, font, TTextAlignH::aCenter, TTextAlignV::aMiddle, false);
     // The offset moves the laid-out text once more: stored pages are made that way.
-    const QPointF shift(FTextOffsetX - offset.x(), FTextOffsetY - offset.y());
+    const QPointF shift(offsetX - offset.x(), FTextOffsetY - offset.y());
     const double rest = scalingFactor / layoutScale;
     for (auto& glyph : glyphs)
         for (auto& polygon : glyph)
             for (QPointF& p : polygon)
-                p = (p + shift * layoutScale) * rest;
+                p = (p + shift * layoutScale + QPointF(fitShift, 0)) * rest;
     DrawGlyphOutlines(bitmap, glyphs, Font().Color32());
+}
+
+int TDrawObjTextBase::AlignmentOffset(double room) const
+{
+    if (FTextAlignment != taLeftJustify && FTextAlignment != taRightJustify)
+        return 0;
+    QString line = DrawnText(GetText());
+    while (!line.isEmpty() && line.back().isSpace())
+        line.chop(1);
+    if (line.isEmpty() || line.contains(u'\n') || line.contains(u'\r'))
+        return 0;
+    TTrueTypeFont font(DrawnTextFont());
+    font.SetHinted(false);
+    const double advance = QFontMetricsF(font.Font()).horizontalAdvance(line);
+    if (advance >= room)
+        return 0;
+    // The text is moved twice by the offset (its box, then its laid-out glyphs): half the way
+    // from the middle to the side.
+    const double shift = (room - advance) / 2;
+    return int(std::lround((FTextAlignment == taRightJustify ? shift : -shift) / 2));
 }
 
 QFont TDrawObjTextBase::DrawnTextFont() const

@@ -471,6 +471,14 @@ public:
     void SetTextOffsetX(int value);
     [[nodiscard]] int TextOffsetY() const noexcept { return FTextOffsetY; }
     void SetTextOffsetY(int value);
+    // Where the lines stand in the box (a TAlignment: flush left, right or centred); a value
+    // outside it counts as centred.
+    [[nodiscard]] int TextAlignment() const noexcept { return FTextAlignment; }
+    void SetTextAlignment(int value);
+    // One line of a text: it never breaks at the box's side; a text too wide for the box is
+    // drawn smaller to fit it.
+    [[nodiscard]] bool TextOneLine() const noexcept { return FTextOneLine; }
+    void SetTextOneLine(bool value);
 
     // The rotation point at the centre of rect; the corners turned by angleDegrees.
     void Position(const QRectF& rect, int angleDegrees);
@@ -491,6 +499,9 @@ protected:
     bool CanMoveButton(int index, TFixedPoint& newPoint, bool& recentre) override;
     [[nodiscard]] std::optional<QPainterPath> GetHitPath() const override;
     [[nodiscard]] double GradientAngle() const override { return FAngle; }
+    // The text offset that sets a one-line text flush with the side its alignment names, in
+    // room as wide as given (centred and multi-line texts: none).
+    [[nodiscard]] int AlignmentOffset(double room) const;
     // The outline of the class inside the unrotated bounds.
     [[nodiscard]] virtual TArrayOfFloatPoint OutlineOfBounds(const QRectF& bounds) const;
 
@@ -499,6 +510,8 @@ private:
     bool FRegular = false;
     int FTextOffsetX = 0;
     int FTextOffsetY = 0;
+    int FTextAlignment = 2; // centred
+    bool FTextOneLine = false;
 };
 
 // ---- the classes a stored drawing may name -----------------------------------------------

@@ -38,6 +38,8 @@ const std::vector<TPropertyDisplayEntry> PropertyEntries {
     { "TextPadding", N_("Text Padding") },
     { "TextOffsetX", N_("Text Offset X") },
     { "TextOffsetY", N_("Text Offset Y") },
+    { "TextAlignment", N_("Text Alignment") },
+    { "TextOneLine", N_("Text On One Line") },
     { "IconType", N_("Icon Type") },
     { "fsBold", N_("Bold") },
     { "fsItalic", N_("Italic") },

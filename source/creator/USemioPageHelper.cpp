@@ -589,6 +589,8 @@ TDrawObjLayerBase& TSemioPageHelper::AddTextBarAtLocation(const TSemioSheetItem&
     band.RePaint();
     // Each printed line in a box as wide as the band, or as the line where the page's letters
     // make it a little wider (the box would break it again), at the side the line is set by.
+    // The line keeps that side and stays one line, whatever the user types into it later: a
+    // longer text is drawn smaller, in its own box, rather than over the lines about it.
     for (const TTextBarLine& line : lines) {
         // A blank line the user typed takes its room and shows nothing.
         if (line.Text.isEmpty())
@@ -598,7 +600,8 @@ TDrawObjLayerBase& TSemioPageHelper::AddTextBarAtLocation(const TSemioSheetItem&
             = std::max(LineAdvance(text, line.Text, true), LineAdvance(text, line.Text, false));
         const double width = std::max(location.width(), std::ceil(advance) + 1);
         text.Position(TextBarLineBox(line.Box, look.Alignment, width), 0);
-        AlignTextBarWords(text, look.Alignment, width);
+        text.SetTextAlignment(look.Alignment);
+        text.SetTextOneLine(true);
         text.RePaint();
     }
     return band;

@@ -2241,6 +2241,178 @@ TEST_F(SheetToPagesTest, ATextBarsOwnLineBreaksPrintAsLinesOnThePrintThePreviewA
     }
 }
 
+// One line of a converted text bar, given a shorter or a longer text as the user edits it,
+// keeps its place, its side (flush left, centred or flush right as the bar prints) and its
+// size, and stays one line: a longer text is drawn smaller inside the line's own room, over
+// none of the bar's other lines, which stay as they were. Wrapped bars and bars broken by the
+// user, of one, two and all the columns, on a grid and a device template, stored and read
+// again.
+TEST_F(SheetToPagesTest, AnEditedLineOfAConvertedTextBarKeepsItsPlaceSideAndSize)
+{
+    struct TCase
+    {
+        const char16_t* Template; // none: a plain grid of 4 columns
+        int Points;
+        TPaperType Paper;
+    };
+    constexpr const char16_t* goTalk20 = u"32400E1B-09D5-4A7F-9D1D-8D7DC6DBB38D";
+    const TCase cases[] = {
+        { nullptr, 12, pA4 },
+        { nullptr, 20, pLetter },
+        { goTalk20, 12, pA4 },
+    };
+    const std::array<TColor32, 9> colours = { Color32(255, 200, 0, 255),
+        Color32(120, 200, 255, 255), Color32(255, 120, 190, 255), Color32(120, 230, 120, 255),
+        Color32(200, 170, 255, 255), Color32(255, 170, 120, 255), Color32(170, 255, 255, 255),
+        Color32(255, 255, 120, 255), Color32(210, 210, 150, 255) };
+    // Every word reaches from a capital's top to a descender's foot, so that a line of any of
+    // them is as high as a line of any other at the same size.
+    const QString wordsOf[] = { u"Thursday\r\nTuesday Friday Yesterday Today Sunday"_s,
+        u"Tuesday Friday Yesterday Today Sunday Monday Thursday Saturday"_s };
+    // The edited line's new text: shorter and longer than any printed line.
+    const QString edits[] = { u"Today"_s,
+        u"Today Yesterday Tuesday Friday Sunday Monday Thursday Saturday Holiday"_s };
+    constexpr double pixelsPerMm = 10;
+    constexpr int halfMm = int(pixelsPerMm / 2);
+    const TPaperType chosen = PrinterSettingsInstance().PaperType();
+    const auto restore = qScopeGuard([chosen] { PrinterSettingsInstance().SetPaperType(chosen); });
+    for (const TCase& c : cases)
+        for (const QString& words : wordsOf) {
+            SCOPED_TRACE(testing::Message()
+                << (c.Template ? "Go Talk 20+" : "grid") << ", " << c.Points << " pt, "
+                << PaperTypeName(c.Paper).toStdString() << ", " << words.toStdString());
+            PrinterSettingsInstance().SetPaperType(c.Paper);
+            TSemioSheet sheet;
+            sheet.SetFullLoad(true);
+            sheet.SetPrintSemioNames(pnBelowSymbol);
+            sheet.SetColumnCount(4);
+            sheet.SetRowCount(5);
+            int columns = 4;
+            if (c.Template) {
+                const QString guid = QString::fromUtf16(c.Template);
+                sheet.SetLayoutTemplate(guid);
+                TLayoutTemplate* layout = GetLayoutTemplates().Find(guid);
+                if (!layout)
+                    layout = GetDynamicLayoutTemplates().Find(guid);
+                ASSERT_NE(layout, nullptr);
+                columns = layout->Prepare(sheet, 0, QSize())->Columns();
+            }
+            ASSERT_GE(columns, 3);
+            std::vector<TBarCell> bars;
+            int item = 0;
+            for (const TAlignment alignment : { taLeftJustify, taCenter, taRightJustify })
+                for (const int span : { 1, 2, AllColumns }) {
+                    bars.push_back({ words, alignment, span, colours[bars.size()], c.Points });
+                    AddTextBar(sheet, bars.back());
+                    for (int column = 1; column < columns; ++column) {
+                        if (column >= span)
+                            sheet.AddSemio(SEMIONR_TEXT, u"name %1"_s.arg(item++), u"0000000000"_s,
+                                QString(), true, false);
+                        else
+                            sheet.AddSemio(
+                                SEMIONR_SPACE, QString(), QString(), QString(), true, false);
+                    }
+                }
+            const auto both = PrintAndTurn(sheet);
+            std::vector<QColor> bands;
+            for (const TBarCell& bar : bars)
+                bands.push_back(OnWhite(bar.Band));
+            int edited = 0;
+            for (std::size_t p = 0; p < both->Pages.size(); ++p) {
+                auto& page = dynamic_cast<TSemioPage&>(*both->Pages[p]);
+                const QSize workspace
+                    = PageWorkspaceSize(TPaperType(page.PaperType()), page.GetOrientation());
+                const double scale
+                    = double(both->Printed.PageImage(int(p), 25.4 * pixelsPerMm).width())
+                    / workspace.width();
+                TSemioPageHelperImage helper;
+                ASSERT_TRUE(helper.LoadSemioPageIntoImage(page));
+                const QImage before
+                    = helper.RenderAtScale(scale).Image().convertToFormat(QImage::Format_ARGB32);
+                const std::vector<QRect> printedBands = ColourBounds(before, bands);
+                for (const QString& edit : edits) {
+                    SCOPED_TRACE(testing::Message()
+                        << "page " << p << ", edited to \"" << edit.toStdString() << "\"");
+                    TSemioPageHelperImage editor;
+                    ASSERT_TRUE(editor.LoadSemioPageIntoImage(page));
+                    // Each bar's first line (the topmost text box inside its band) is given
+                    // the new text, as the text dialog gives it.
+                    std::vector<TDrawObjText*> firstLines(bars.size(), nullptr);
+                    for (int i = 0; i < editor.Layers().Count(); ++i) {
+                        auto* text = dynamic_cast<TDrawObjText*>(&editor.Layers().Items(i));
+                        if (!text || text->GetText().isEmpty())
+                            continue;
+                        QRectF box;
+                        for (const QPointF& point : text->GetOutline())
+                            box = box.united(QRectF(point * scale, QSizeF(1, 1)));
+                        for (std::size_t b = 0; b < bars.size(); ++b)
+                            if (printedBands[b].contains(box.center().toPoint())
+                                && (!firstLines[b]
+                                    || text->GetOutline().front().y()
+                                        < firstLines[b]->GetOutline().front().y()))
+                                firstLines[b] = text;
+                    }
+                    for (TDrawObjText* line : firstLines)
+                        if (line) {
+                            line->SetText(edit);
+                            line->RePaint();
+                        }
+                    TSemioPage stored;
+                    editor.SaveSemioPageFromImage(stored);
+                    TSemioPageHelperImage reread;
+                    ASSERT_TRUE(reread.LoadSemioPageIntoImage(stored));
+                    const QImage after = reread.RenderAtScale(scale).Image().convertToFormat(
+                        QImage::Format_ARGB32);
+                    for (std::size_t b = 0; b < bars.size(); ++b) {
+                        const QRect& band = printedBands[b];
+                        if (band.isEmpty() || !firstLines[b])
+                            continue;
+                        ++edited;
+                        const TBarCell& bar = bars[b];
+                        SCOPED_TRACE(testing::Message() << "alignment " << int(bar.Alignment)
+                                                        << ", " << bar.Columns << " columns");
+                        const QRect inside = band.adjusted(3, 3, -3, -3);
+                        const std::vector<QRect> was = InkLines(before, inside);
+                        const std::vector<QRect> now = InkLines(after, inside);
+                        // (A bar its print sets on one line is the band's own text.)
+                        if (was.size() < 2)
+                            continue;
+                        const bool longer = edit.size() >= 10;
+                        // No line more, none fewer: the edited one broke into none and ran
+                        // into none.
+                        ASSERT_EQ(now.size(), was.size());
+                        for (std::size_t l = 1; l < was.size(); ++l) {
+                            SCOPED_TRACE(testing::Message() << "line " << l);
+                            EXPECT_EQ(now[l], was[l]);
+                        }
+                        const QRect& line = now.front();
+                        const QRect& old = was.front();
+                        // At the side the bar sets its lines by, and inside its band.
+                        if (bar.Alignment == taLeftJustify)
+                            EXPECT_NEAR(line.left(), old.left(), halfMm);
+                        else if (bar.Alignment == taRightJustify)
+                            EXPECT_NEAR(line.right(), old.right(), halfMm);
+                        else
+                            EXPECT_NEAR(line.center().x(), old.center().x(), halfMm);
+                        EXPECT_GE(line.left(), band.left());
+                        EXPECT_LE(line.right(), band.right());
+                        if (!longer) {
+                            // As high as it was: the same size on the same baseline.
+                            EXPECT_NEAR(line.top(), old.top(), 2);
+                            EXPECT_NEAR(line.bottom(), old.bottom(), 2);
+                        } else {
+                            // Smaller, within the line's own height, clear of the next line.
+                            EXPECT_GE(line.top(), old.top() - 2);
+                            EXPECT_LE(line.bottom(), old.bottom() + 2);
+                            EXPECT_LT(line.bottom(), now[1].top());
+                        }
+                    }
+                }
+            }
+            EXPECT_GT(edited, 0);
+        }
+}
+
 // A row of fewer items than columns stands centred between the cutting lines, which then run
 // through its cells: they stop at a text bar there too, on the print and on the page.
 TEST_F(SheetToPagesTest, ACentredRowsTextBarIsCrossedByNoCuttingLine)

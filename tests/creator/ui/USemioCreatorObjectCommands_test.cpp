@@ -13,7 +13,11 @@
 #include "source/creator/ui/UfrmAngle.h"
 #include "source/creator/ui/UfrmDrawObjGraphics.h"
 #include "source/creator/ui/UfrmDrawObjText.h"
+#include "source/creator/USemioCreatorEditing.h"
+#include "source/creator/USemioPageHelper.h"
+#include "source/foundation/UUtils.h"
 #include "source/foundation/ui/UDialogRunner.h"
+#include "source/sheets/UExtraInfoEx.h"
 #include "source/sheets/USemioSheetItem.h"
 #include "tests/creator/ui/CreatorWindowFixture.h"
 
@@ -25,6 +29,9 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+
+#include <limits>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -427,4 +434,135 @@ TEST_F(CreatorObjectCommands, TheInspectorsFillRowOpensTheBackgroundPickerOnTheP
     // Other objects have no background fill.
     TDrawObjRectangle& rect = Rectangle();
     EXPECT_FALSE(EditGraphicBackground(nullptr, rect));
+}
+
+namespace {
+
+// The rows of ink (dark pixels) of a picture inside part, from top to bottom: one rectangle per
+// run of rows with ink.
+std::vector<QRect> InkRows(const QImage& rgb, const QRect& part)
+{
+    std::vector<QRect> rows;
+    const QRect inside = part.intersected(rgb.rect());
+    QRect row;
+    for (int y = inside.top(); y <= inside.bottom() + 1; ++y) {
+        int left = std::numeric_limits<int>::max();
+        int right = -1;
+        if (y <= inside.bottom())
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QRgb pixel = rgb.pixel(x, y);
+                if (qAlpha(pixel) > 128 && qGray(pixel) < 128) {
+                    left = std::min(left, x);
+                    right = x;
+                }
+            }
+        if (right >= 0) {
+            row = row.united(QRect(QPoint(left, y), QPoint(right, y)));
+        } else if (!row.isEmpty()) {
+            rows.push_back(row);
+            row = QRect();
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+// A converted text bar's line, double clicked on the page and given a shorter or a longer text
+// in the text dialog, keeps its place, its side (flush left, centred or flush right as the bar
+// prints its lines) and its size, and stays one line: a longer text is drawn smaller in the
+// line's own room, over none of the bar's other lines.
+TEST_F(CreatorObjectCommands, AnEditedLineOfATextBarKeepsItsSideAndSizeAndBreaksIntoNoOtherLine)
+{
+    struct TCase
+    {
+        TAlignment Alignment;
+        const char16_t* Edit;
+        bool Longer;
+    };
+    const TCase cases[] = {
+        { taLeftJustify, u"Today", false },
+        { taCenter, u"Today", false },
+        { taRightJustify, u"Today", false },
+        { taLeftJustify, u"Today Tuesday Yesterday Sunday Friday Saturday Holiday", true },
+        { taCenter, u"Today Tuesday Yesterday Sunday Friday Saturday Holiday", true },
+        { taRightJustify, u"Today Tuesday Yesterday Sunday Friday Saturday Holiday", true },
+    };
+    // Ten pixels a millimetre.
+    constexpr double scale = 2;
+    const auto render = [&] {
+        TBitmap32 picture(int(740 * scale), int(1050 * scale), clWhite32);
+        for (TDrawObjLayerBase* object : DrawObjectsOf(Window().Layers()))
+            object->DrawTo(picture, QPointF(0, 0), scale);
+        return picture.Image().convertToFormat(QImage::Format_ARGB32);
+    };
+    double top = 40;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "alignment " << int(c.Alignment) << ", "
+                                        << QString::fromUtf16(c.Edit).toStdString());
+        // Each bar in a band of its own, under the ones before.
+        const QRectF band(50, top, 500, 80);
+        top += 160;
+        const QRect inside = QRectF(band.topLeft() * scale, band.size() * scale)
+                                 .toAlignedRect()
+                                 .adjusted(3, 3, -3, -3);
+        // The bar as a conversion makes it: its band and a box for each printed line.
+        TExtraInfoEx ex;
+        ex.SetTextbarColumns(4);
+        ex.SetTextbarAlignment(int(c.Alignment));
+        ex.SetTextbarFont(FontToString({ u"Arial"_s, 1, 0, 12, 0 }));
+        ex.SetBackgroundColor32(Color32(255, 255, 120, 255));
+        const QString words = u"Thursday\r\nMusic lesson in the study"_s;
+        const TSemioSheetItem item(
+            SEMIONR_TEXTBAR, words, u"0000000000"_s + words, ex.GetAsString());
+        TSemioPageHelper helper(Window().Layers(), wtSemio);
+        (void)helper.AddTextBarAtLocation(item, band,
+            { { u"Thursday"_s, QRectF(band.left(), band.top() + 8, band.width(), 30) },
+                { u"Music lesson in the study"_s,
+                    QRectF(band.left(), band.top() + 42, band.width(), 30) } },
+            12);
+        const QImage before = render();
+        const std::vector<QRect> was = InkRows(before, inside);
+        ASSERT_EQ(was.size(), 2u);
+        // The user double clicks the first line's words and types the new text.
+        const QPointF middle = QPointF(was[0].center()) / scale;
+        {
+            TScopedDialogRunner runner(TextDialog(QString::fromUtf16(c.Edit), true));
+            const QPoint at = Window().Layers().LayerToViewport(middle).toPoint();
+            QTest::mouseDClick(&Window().View(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseRelease(&Window().View(), Qt::LeftButton, Qt::NoModifier, at);
+            QApplication::processEvents();
+        }
+        int edited = 0;
+        for (TDrawObjLayerBase* object : DrawObjectsOf(Window().Layers()))
+            if (object->GetText() == QString::fromUtf16(c.Edit)) {
+                QRectF box;
+                for (const QPointF& point : object->GetOutline())
+                    box = box.united(QRectF(point, QSizeF(0.1, 0.1)));
+                edited += band.contains(box.center());
+            }
+        ASSERT_EQ(edited, 1);
+        const QImage after = render();
+        const std::vector<QRect> now = InkRows(after, inside);
+        // One line more or fewer: the edited one broke, or ran into the other.
+        ASSERT_EQ(now.size(), 2u);
+        EXPECT_EQ(now[1], was[1]);
+        const QRect& line = now[0];
+        const QRect& old = was[0];
+        if (c.Alignment == taLeftJustify)
+            EXPECT_NEAR(line.left(), old.left(), 3);
+        else if (c.Alignment == taRightJustify)
+            EXPECT_NEAR(line.right(), old.right(), 3);
+        else
+            EXPECT_NEAR(line.center().x(), old.center().x(), 3);
+        EXPECT_GE(line.left(), inside.left());
+        EXPECT_LE(line.right(), inside.right());
+        if (!c.Longer) {
+            EXPECT_NEAR(line.top(), old.top(), 2);
+            EXPECT_NEAR(line.bottom(), old.bottom(), 2);
+        } else {
+            EXPECT_GE(line.top(), old.top() - 2);
+            EXPECT_LE(line.bottom(), old.bottom() + 2);
+        }
+    }
 }
