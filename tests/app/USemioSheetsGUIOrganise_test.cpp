@@ -1964,6 +1964,56 @@ std::vector<QRect> InkLines(const QImage& rgb, const QRect& part)
 // lines, each where the sheet prints it (flush left, centred or flush right) and as large, for
 // bars of one column and of all the columns, in fonts of 8 to 48 points, on a plain grid and a
 // device template.
+// Go Talk 20+, a device template whose places a text bar spans.
+constexpr const char16_t* GoTalk20 = u"32400E1B-09D5-4A7F-9D1D-8D7DC6DBB38D";
+
+// The band colours the bar tests tell their bars apart by, one a bar.
+const std::array<TColor32, 9> BarBands
+    = { Color32(255, 200, 0, 255), Color32(120, 200, 255, 255), Color32(255, 120, 190, 255),
+          Color32(120, 230, 120, 255), Color32(200, 170, 255, 255), Color32(255, 170, 120, 255),
+          Color32(170, 255, 255, 255), Color32(255, 255, 120, 255), Color32(210, 210, 150, 255) };
+
+// Lays out a sheet of text bars, a row each, on a plain grid of 4 columns (no template) or the
+// template: the words flush left, centred and flush right over each span, each bar followed by
+// text items in the places of its row that it leaves. The bars are added to bars in sheet order.
+void AddTextBarRows(TSemioSheet& sheet, const char16_t* layoutTemplate, int rows,
+    const QString& words, int points, std::initializer_list<int> spans, std::vector<TBarCell>& bars)
+{
+    sheet.SetFullLoad(true);
+    sheet.SetPrintSemioNames(pnBelowSymbol);
+    sheet.SetColumnCount(4);
+    sheet.SetRowCount(rows);
+    int columns = 4;
+    if (layoutTemplate) {
+        const QString guid = QString::fromUtf16(layoutTemplate);
+        sheet.SetLayoutTemplate(guid);
+        TLayoutTemplate* layout = GetLayoutTemplates().Find(guid);
+        if (!layout)
+            layout = GetDynamicLayoutTemplates().Find(guid);
+        ASSERT_NE(layout, nullptr);
+        columns = layout->Prepare(sheet, 0, QSize())->Columns();
+    }
+    // Each span but the whole row's leaves a place of its row.
+    int widest = 1;
+    for (const int span : spans)
+        if (span != AllColumns)
+            widest = std::max(widest, span);
+    ASSERT_GT(columns, widest);
+    int item = 0;
+    for (const TAlignment alignment : { taLeftJustify, taCenter, taRightJustify })
+        for (const int span : spans) {
+            bars.push_back({ words, alignment, span, BarBands.at(bars.size()), points });
+            AddTextBar(sheet, bars.back());
+            for (int column = 1; column < columns; ++column) {
+                if (column >= span)
+                    sheet.AddSemio(SEMIONR_TEXT, u"name %1"_s.arg(item++), u"0000000000"_s,
+                        QString(), true, false);
+                else
+                    sheet.AddSemio(SEMIONR_SPACE, QString(), QString(), QString(), true, false);
+            }
+        }
+}
+
 TEST_F(SheetToPagesTest, AConvertedSheetsTextBarsShowTheLinesTheirPrintBreaksTheirWordsInto)
 {
     struct TCase
@@ -1974,59 +2024,28 @@ TEST_F(SheetToPagesTest, AConvertedSheetsTextBarsShowTheLinesTheirPrintBreaksThe
         // words are wider than its band.
         int Phrases;
     };
-    constexpr const char16_t* goTalk20 = u"32400E1B-09D5-4A7F-9D1D-8D7DC6DBB38D";
     const TCase cases[] = {
         { nullptr, 8, 6 },
         { nullptr, 24, 2 },
         { nullptr, 48, 1 },
-        { goTalk20, 8, 6 },
-        { goTalk20, 24, 2 },
-        { goTalk20, 48, 1 },
+        { GoTalk20, 8, 6 },
+        { GoTalk20, 24, 2 },
+        { GoTalk20, 48, 1 },
     };
-    const std::array<TColor32, 6> colours = { Color32(255, 200, 0, 255),
-        Color32(120, 200, 255, 255), Color32(255, 120, 190, 255), Color32(120, 230, 120, 255),
-        Color32(200, 170, 255, 255), Color32(255, 170, 120, 255) };
     constexpr double pixelsPerMm = 10;
     constexpr int halfMm = int(pixelsPerMm / 2);
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message()
             << (c.Template ? "Go Talk 20+" : "grid") << ", " << c.Points << " pt");
-        TSemioSheet sheet;
-        sheet.SetFullLoad(true);
-        sheet.SetPrintSemioNames(pnBelowSymbol);
-        sheet.SetColumnCount(4);
-        sheet.SetRowCount(6);
-        int columns = 4;
-        if (c.Template) {
-            const QString guid = QString::fromUtf16(c.Template);
-            sheet.SetLayoutTemplate(guid);
-            TLayoutTemplate* layout = GetLayoutTemplates().Find(guid);
-            if (!layout)
-                layout = GetDynamicLayoutTemplates().Find(guid);
-            ASSERT_NE(layout, nullptr);
-            columns = layout->Prepare(sheet, 0, QSize())->Columns();
-        }
-        ASSERT_GE(columns, 2);
-        // A row for each bar: one column flush left, centred and flush right, each followed by
-        // text items, and one of all the columns of each alignment.
+        // A row for each bar: one column and all the columns of each alignment, each bar of one
+        // column followed by text items.
         QString words;
         for (int i = 0; i < c.Phrases; ++i)
             words += u"Wednesday swimming with Anna and Tom "_s;
+        TSemioSheet sheet;
         std::vector<TBarCell> bars;
-        int item = 0;
-        for (const TAlignment alignment : { taLeftJustify, taCenter, taRightJustify })
-            for (const int span : { 1, AllColumns }) {
-                bars.push_back(
-                    { words.trimmed(), alignment, span, colours[bars.size()], c.Points });
-                AddTextBar(sheet, bars.back());
-                for (int column = 1; column < columns; ++column) {
-                    if (span == 1)
-                        sheet.AddSemio(SEMIONR_TEXT, u"name %1"_s.arg(item++), u"0000000000"_s,
-                            QString(), true, false);
-                    else
-                        sheet.AddSemio(SEMIONR_SPACE, QString(), QString(), QString(), true, false);
-                }
-            }
+        ASSERT_NO_FATAL_FAILURE(AddTextBarRows(
+            sheet, c.Template, 6, words.trimmed(), c.Points, { 1, AllColumns }, bars));
         const auto both = PrintAndTurn(sheet);
         const int pages = both->Printed.PageCount();
         ASSERT_EQ(both->Pages.size(), std::size_t(pages));
@@ -2110,19 +2129,14 @@ TEST_F(SheetToPagesTest, ATextBarsOwnLineBreaksPrintAsLinesOnThePrintThePreviewA
         int Points;
         TPaperType Paper;
     };
-    constexpr const char16_t* goTalk20 = u"32400E1B-09D5-4A7F-9D1D-8D7DC6DBB38D";
     const TCase cases[] = {
         { nullptr, 8, pA4 },
         { nullptr, 16, pLetter },
         { nullptr, 24, pA4 },
         { nullptr, 48, pLetter },
-        { goTalk20, 12, pA4 },
-        { goTalk20, 36, pLetter },
+        { GoTalk20, 12, pA4 },
+        { GoTalk20, 36, pLetter },
     };
-    const std::array<TColor32, 9> colours = { Color32(255, 200, 0, 255),
-        Color32(120, 200, 255, 255), Color32(255, 120, 190, 255), Color32(120, 230, 120, 255),
-        Color32(200, 170, 255, 255), Color32(255, 170, 120, 255), Color32(170, 255, 255, 255),
-        Color32(255, 255, 120, 255), Color32(210, 210, 150, 255) };
     const QString words = u"Thursday\r\nMusic lesson in the hall"_s;
     constexpr double pixelsPerMm = 10;
     constexpr int halfMm = int(pixelsPerMm / 2);
@@ -2134,36 +2148,9 @@ TEST_F(SheetToPagesTest, ATextBarsOwnLineBreaksPrintAsLinesOnThePrintThePreviewA
                                         << " pt, " << PaperTypeName(c.Paper).toStdString());
         PrinterSettingsInstance().SetPaperType(c.Paper);
         TSemioSheet sheet;
-        sheet.SetFullLoad(true);
-        sheet.SetPrintSemioNames(pnBelowSymbol);
-        sheet.SetColumnCount(4);
-        sheet.SetRowCount(5);
-        int columns = 4;
-        if (c.Template) {
-            const QString guid = QString::fromUtf16(c.Template);
-            sheet.SetLayoutTemplate(guid);
-            TLayoutTemplate* layout = GetLayoutTemplates().Find(guid);
-            if (!layout)
-                layout = GetDynamicLayoutTemplates().Find(guid);
-            ASSERT_NE(layout, nullptr);
-            columns = layout->Prepare(sheet, 0, QSize())->Columns();
-        }
-        ASSERT_GE(columns, 3);
-        // A row for each bar, followed by text items where it leaves places of its row.
         std::vector<TBarCell> bars;
-        int item = 0;
-        for (const TAlignment alignment : { taLeftJustify, taCenter, taRightJustify })
-            for (const int span : { 1, 2, AllColumns }) {
-                bars.push_back({ words, alignment, span, colours[bars.size()], c.Points });
-                AddTextBar(sheet, bars.back());
-                for (int column = 1; column < columns; ++column) {
-                    if (column >= span)
-                        sheet.AddSemio(SEMIONR_TEXT, u"name %1"_s.arg(item++), u"0000000000"_s,
-                            QString(), true, false);
-                    else
-                        sheet.AddSemio(SEMIONR_SPACE, QString(), QString(), QString(), true, false);
-                }
-            }
+        ASSERT_NO_FATAL_FAILURE(
+            AddTextBarRows(sheet, c.Template, 5, words, c.Points, { 1, 2, AllColumns }, bars));
         const auto both = PrintAndTurn(sheet);
         const int pages = both->Printed.PageCount();
         ASSERT_EQ(both->Pages.size(), std::size_t(pages));
@@ -2255,16 +2242,11 @@ TEST_F(SheetToPagesTest, AnEditedLineOfAConvertedTextBarKeepsItsPlaceSideAndSize
         int Points;
         TPaperType Paper;
     };
-    constexpr const char16_t* goTalk20 = u"32400E1B-09D5-4A7F-9D1D-8D7DC6DBB38D";
     const TCase cases[] = {
         { nullptr, 12, pA4 },
         { nullptr, 20, pLetter },
-        { goTalk20, 12, pA4 },
+        { GoTalk20, 12, pA4 },
     };
-    const std::array<TColor32, 9> colours = { Color32(255, 200, 0, 255),
-        Color32(120, 200, 255, 255), Color32(255, 120, 190, 255), Color32(120, 230, 120, 255),
-        Color32(200, 170, 255, 255), Color32(255, 170, 120, 255), Color32(170, 255, 255, 255),
-        Color32(255, 255, 120, 255), Color32(210, 210, 150, 255) };
     // Every word reaches from a capital's top to a descender's foot, so that a line of any of
     // them is as high as a line of any other at the same size.
     const QString wordsOf[] = { u"Thursday\r\nTuesday Friday Yesterday Today Sunday"_s,
@@ -2283,36 +2265,9 @@ TEST_F(SheetToPagesTest, AnEditedLineOfAConvertedTextBarKeepsItsPlaceSideAndSize
                 << PaperTypeName(c.Paper).toStdString() << ", " << words.toStdString());
             PrinterSettingsInstance().SetPaperType(c.Paper);
             TSemioSheet sheet;
-            sheet.SetFullLoad(true);
-            sheet.SetPrintSemioNames(pnBelowSymbol);
-            sheet.SetColumnCount(4);
-            sheet.SetRowCount(5);
-            int columns = 4;
-            if (c.Template) {
-                const QString guid = QString::fromUtf16(c.Template);
-                sheet.SetLayoutTemplate(guid);
-                TLayoutTemplate* layout = GetLayoutTemplates().Find(guid);
-                if (!layout)
-                    layout = GetDynamicLayoutTemplates().Find(guid);
-                ASSERT_NE(layout, nullptr);
-                columns = layout->Prepare(sheet, 0, QSize())->Columns();
-            }
-            ASSERT_GE(columns, 3);
             std::vector<TBarCell> bars;
-            int item = 0;
-            for (const TAlignment alignment : { taLeftJustify, taCenter, taRightJustify })
-                for (const int span : { 1, 2, AllColumns }) {
-                    bars.push_back({ words, alignment, span, colours[bars.size()], c.Points });
-                    AddTextBar(sheet, bars.back());
-                    for (int column = 1; column < columns; ++column) {
-                        if (column >= span)
-                            sheet.AddSemio(SEMIONR_TEXT, u"name %1"_s.arg(item++), u"0000000000"_s,
-                                QString(), true, false);
-                        else
-                            sheet.AddSemio(
-                                SEMIONR_SPACE, QString(), QString(), QString(), true, false);
-                    }
-                }
+            ASSERT_NO_FATAL_FAILURE(
+                AddTextBarRows(sheet, c.Template, 5, words, c.Points, { 1, 2, AllColumns }, bars));
             const auto both = PrintAndTurn(sheet);
             std::vector<QColor> bands;
             for (const TBarCell& bar : bars)
