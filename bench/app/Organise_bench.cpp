@@ -195,6 +195,8 @@ void BM_ConvertTenPages(benchmark::State& state)
 // pictures of the symbol library's size: every item of a page has a picture of its own.
 constexpr int GridSide = 25;
 constexpr int LibraryPictures = GridSide * GridSide;
+// A sheet that shows few pictures again and again (a routine, a bingo card).
+constexpr int FewPictures = 20;
 
 struct TGridSheets
 {
@@ -224,15 +226,18 @@ struct TGridSheets
     {
         return items > 625 ? SixteenPages : OnePage;
     }
-    // The 625 items named in one to five words, printed below their pictures at that size.
-    [[nodiscard]] const TGuoidString& Named(int points)
+    // The 625 items named in one to five words, printed below their pictures at that size; they
+    // show that many distinct pictures (a sheet often shows the same picture many times).
+    [[nodiscard]] const TGuoidString& Named(int points, int pictures)
     {
-        TGuoidString& sheet = FNamed[points];
+        TGuoidString& sheet = FNamed[{ points, pictures }];
         if (sheet == EmptyGuoid)
-            sheet = Add(QStringLiteral("Named grid %1").arg(points), LibraryPictures, points,
+            sheet = Add(QStringLiteral("Named grid %1 %2").arg(points).arg(pictures),
+                LibraryPictures, points,
                 { QStringLiteral("apple"), QStringLiteral("Monday happy"),
                     QStringLiteral("brush your teeth"), QStringLiteral("book and pencil case"),
-                    QStringLiteral("man in business suit levitating") });
+                    QStringLiteral("man in business suit levitating") },
+                pictures);
         return sheet;
     }
 
@@ -242,9 +247,10 @@ struct TGridSheets
     TGuoidString SixteenPages;
 
 private:
-    // items named "item 0", "item 1", ... or by the words, one after the other, at points.
-    TGuoidString Add(
-        const QString& title, int items, int points = 16, const QStringList& words = {})
+    // items named "item 0", "item 1", ... or by the words, one after the other, at points,
+    // showing the library's first pictures pictures in turn.
+    TGuoidString Add(const QString& title, int items, int points = 16,
+        const QStringList& words = {}, int pictures = LibraryPictures)
     {
         TSemioSheet sheet;
         sheet.SetID(TGuoidFactory::NewGuoidString());
@@ -259,7 +265,7 @@ private:
         font.Size = points;
         sheet.SetPrintSemioNameFont(font);
         for (int i = 0; i < items; ++i)
-            sheet.AddSemio(i % LibraryPictures + 1,
+            sheet.AddSemio(i % pictures + 1,
                 words.isEmpty() ? QStringLiteral("item %1").arg(i) : words[i % words.size()],
                 QStringLiteral("0000000000"), QString(), true, false);
         sheet.SetVersion(DBVersionNew);
@@ -267,7 +273,7 @@ private:
         return sheet.ID();
     }
 
-    std::map<int, TGuoidString> FNamed;
+    std::map<std::pair<int, int>, TGuoidString> FNamed;
 };
 
 TGridSheets& Grids()
@@ -308,11 +314,12 @@ void ConvertThroughTheList(
         state.SkipWithError("no page was made");
 }
 
-// The 25 x 25 grid of names in one to five words at the size in points (the argument), which
-// the print makes smaller for the grid's narrow cells: drawing its page, and converting it.
+// The 25 x 25 grid of names in one to five words at the size in points (the first argument),
+// which the print makes smaller for the grid's narrow cells, showing as many distinct pictures
+// as the second argument says: drawing its page, and converting it.
 void BM_DrawNamedGrid_Baseline(benchmark::State& state)
 {
-    const TGuoidString& id = Grids().Named(int(state.range(0)));
+    const TGuoidString& id = Grids().Named(int(state.range(0)), int(state.range(1)));
     TListWithController l(Grids().Db, {});
     auto* sheet = dynamic_cast<TSemioSheet*>(&l.Select(id));
     if (!sheet) {
@@ -324,7 +331,7 @@ void BM_DrawNamedGrid_Baseline(benchmark::State& state)
 
 void BM_ConvertNamedGrid(benchmark::State& state)
 {
-    const TGuoidString& id = Grids().Named(int(state.range(0)));
+    const TGuoidString& id = Grids().Named(int(state.range(0)), int(state.range(1)));
     TListWithController l(Grids().Db, {});
     ConvertThroughTheList(state, l, id);
 }
@@ -333,7 +340,7 @@ void BM_ConvertNamedGrid(benchmark::State& state)
 // its conversion makes. A fresh file in a temporary folder each round.
 void BM_SaveNamedSheetAsPdf_Baseline(benchmark::State& state)
 {
-    const TGuoidString& id = Grids().Named(int(state.range(0)));
+    const TGuoidString& id = Grids().Named(int(state.range(0)), int(state.range(1)));
     TListWithController l(Grids().Db, {});
     TSheetBase& sheet = l.Select(id);
     QTemporaryDir folder;
@@ -346,7 +353,7 @@ void BM_SaveNamedSheetAsPdf_Baseline(benchmark::State& state)
 
 void BM_SaveConvertedPageAsPdf(benchmark::State& state)
 {
-    const TGuoidString& id = Grids().Named(int(state.range(0)));
+    const TGuoidString& id = Grids().Named(int(state.range(0)), int(state.range(1)));
     TListWithController l(Grids().Db, {});
     (void)l.Select(id);
     l.Controller.DoConvertToFlexibleSheet();
@@ -541,30 +548,22 @@ BENCHMARK(BM_ConvertGrid)
     ->UseManualTime()
     ->Iterations(2);
 BENCHMARK(BM_DrawNamedGrid_Baseline)
-    ->Arg(8)
-    ->Arg(16)
-    ->Arg(24)
+    ->ArgsProduct({ { 8, 16, 24 }, { LibraryPictures, FewPictures } })
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(2);
 BENCHMARK(BM_ConvertNamedGrid)
-    ->Arg(8)
-    ->Arg(16)
-    ->Arg(24)
+    ->ArgsProduct({ { 8, 16, 24 }, { LibraryPictures, FewPictures } })
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(2);
 BENCHMARK(BM_SaveNamedSheetAsPdf_Baseline)
-    ->Arg(8)
-    ->Arg(16)
-    ->Arg(24)
+    ->ArgsProduct({ { 8, 16, 24 }, { LibraryPictures, FewPictures } })
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
 BENCHMARK(BM_SaveConvertedPageAsPdf)
-    ->Arg(8)
-    ->Arg(16)
-    ->Arg(24)
+    ->ArgsProduct({ { 8, 16, 24 }, { LibraryPictures, FewPictures } })
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(2);
@@ -583,24 +582,48 @@ constexpr TBenchComparison Comparisons[] = {
         "BM_DrawConvertedGrid_Baseline/625", "1.5 x", "drawing the page" },
     { "Converting 10,000 items on 25 x 25 to sixteen pages", "BM_ConvertGrid/10000",
         "BM_DrawConvertedGrid_Baseline/10000", "1.5 x", "drawing the pages" },
-    { "Converting 25 x 25 names of 1-5 words at 8 pt", "BM_ConvertNamedGrid/8",
-        "BM_DrawNamedGrid_Baseline/8", "1.5 x", "drawing the page" },
-    { "Converting 25 x 25 names of 1-5 words at 16 pt", "BM_ConvertNamedGrid/16",
-        "BM_DrawNamedGrid_Baseline/16", "1.5 x", "drawing the page" },
-    { "Converting 25 x 25 names of 1-5 words at 24 pt", "BM_ConvertNamedGrid/24",
-        "BM_DrawNamedGrid_Baseline/24", "1.5 x", "drawing the page" },
-    { "Converting 25 x 25 names at 8 pt, beside the sheet's PDF", "BM_ConvertNamedGrid/8",
-        "BM_SaveNamedSheetAsPdf_Baseline/8", "3 x", "saving the sheet as PDF" },
-    { "Converting 25 x 25 names at 16 pt, beside the sheet's PDF", "BM_ConvertNamedGrid/16",
-        "BM_SaveNamedSheetAsPdf_Baseline/16", "3 x", "saving the sheet as PDF" },
-    { "Converting 25 x 25 names at 24 pt, beside the sheet's PDF", "BM_ConvertNamedGrid/24",
-        "BM_SaveNamedSheetAsPdf_Baseline/24", "3 x", "saving the sheet as PDF" },
-    { "The converted page's PDF, names at 8 pt", "BM_SaveConvertedPageAsPdf/8",
-        "BM_SaveNamedSheetAsPdf_Baseline/8", "3 x", "saving the sheet as PDF" },
-    { "The converted page's PDF, names at 16 pt", "BM_SaveConvertedPageAsPdf/16",
-        "BM_SaveNamedSheetAsPdf_Baseline/16", "3 x", "saving the sheet as PDF" },
-    { "The converted page's PDF, names at 24 pt", "BM_SaveConvertedPageAsPdf/24",
-        "BM_SaveNamedSheetAsPdf_Baseline/24", "3 x", "saving the sheet as PDF" },
+    { "Converting 25 x 25 names of 1-5 words at 8 pt, 625 pictures", "BM_ConvertNamedGrid/8/625",
+        "BM_DrawNamedGrid_Baseline/8/625", "1.5 x", "drawing the page" },
+    { "Converting 25 x 25 names of 1-5 words at 16 pt, 625 pictures", "BM_ConvertNamedGrid/16/625",
+        "BM_DrawNamedGrid_Baseline/16/625", "1.5 x", "drawing the page" },
+    { "Converting 25 x 25 names of 1-5 words at 24 pt, 625 pictures", "BM_ConvertNamedGrid/24/625",
+        "BM_DrawNamedGrid_Baseline/24/625", "1.5 x", "drawing the page" },
+    { "Converting 25 x 25 names at 8 pt, 625 pictures, beside the sheet's PDF",
+        "BM_ConvertNamedGrid/8/625", "BM_SaveNamedSheetAsPdf_Baseline/8/625", "3 x",
+        "saving the sheet as PDF" },
+    { "Converting 25 x 25 names at 16 pt, 625 pictures, beside the sheet's PDF",
+        "BM_ConvertNamedGrid/16/625", "BM_SaveNamedSheetAsPdf_Baseline/16/625", "3 x",
+        "saving the sheet as PDF" },
+    { "Converting 25 x 25 names at 24 pt, 625 pictures, beside the sheet's PDF",
+        "BM_ConvertNamedGrid/24/625", "BM_SaveNamedSheetAsPdf_Baseline/24/625", "3 x",
+        "saving the sheet as PDF" },
+    { "The converted page's PDF, names at 8 pt, 625 pictures", "BM_SaveConvertedPageAsPdf/8/625",
+        "BM_SaveNamedSheetAsPdf_Baseline/8/625", "3 x", "saving the sheet as PDF" },
+    { "The converted page's PDF, names at 16 pt, 625 pictures", "BM_SaveConvertedPageAsPdf/16/625",
+        "BM_SaveNamedSheetAsPdf_Baseline/16/625", "3 x", "saving the sheet as PDF" },
+    { "The converted page's PDF, names at 24 pt, 625 pictures", "BM_SaveConvertedPageAsPdf/24/625",
+        "BM_SaveNamedSheetAsPdf_Baseline/24/625", "3 x", "saving the sheet as PDF" },
+    { "Converting 25 x 25 names of 1-5 words at 8 pt, 20 pictures", "BM_ConvertNamedGrid/8/20",
+        "BM_DrawNamedGrid_Baseline/8/20", "1.5 x", "drawing the page" },
+    { "Converting 25 x 25 names of 1-5 words at 16 pt, 20 pictures", "BM_ConvertNamedGrid/16/20",
+        "BM_DrawNamedGrid_Baseline/16/20", "1.5 x", "drawing the page" },
+    { "Converting 25 x 25 names of 1-5 words at 24 pt, 20 pictures", "BM_ConvertNamedGrid/24/20",
+        "BM_DrawNamedGrid_Baseline/24/20", "1.5 x", "drawing the page" },
+    { "Converting 25 x 25 names at 8 pt, 20 pictures, beside the sheet's PDF",
+        "BM_ConvertNamedGrid/8/20", "BM_SaveNamedSheetAsPdf_Baseline/8/20", "3 x",
+        "saving the sheet as PDF" },
+    { "Converting 25 x 25 names at 16 pt, 20 pictures, beside the sheet's PDF",
+        "BM_ConvertNamedGrid/16/20", "BM_SaveNamedSheetAsPdf_Baseline/16/20", "3 x",
+        "saving the sheet as PDF" },
+    { "Converting 25 x 25 names at 24 pt, 20 pictures, beside the sheet's PDF",
+        "BM_ConvertNamedGrid/24/20", "BM_SaveNamedSheetAsPdf_Baseline/24/20", "3 x",
+        "saving the sheet as PDF" },
+    { "The converted page's PDF, names at 8 pt, 20 pictures", "BM_SaveConvertedPageAsPdf/8/20",
+        "BM_SaveNamedSheetAsPdf_Baseline/8/20", "3 x", "saving the sheet as PDF" },
+    { "The converted page's PDF, names at 16 pt, 20 pictures", "BM_SaveConvertedPageAsPdf/16/20",
+        "BM_SaveNamedSheetAsPdf_Baseline/16/20", "3 x", "saving the sheet as PDF" },
+    { "The converted page's PDF, names at 24 pt, 20 pictures", "BM_SaveConvertedPageAsPdf/24/20",
+        "BM_SaveNamedSheetAsPdf_Baseline/24/20", "3 x", "saving the sheet as PDF" },
     { "Sharing a 10-page sheet with its QR sheet", "BM_ShareTenPages", "BM_ExportPackage_Baseline",
         "5 s", "its package alone" },
     { "Renaming a tag across 5,000 sheets", "BM_RenameTagAcross5000",

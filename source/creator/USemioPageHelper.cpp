@@ -172,7 +172,8 @@ QByteArray TSemioPageHelper::GetAsPNG()
     // Drawn as a print draws it, at the page's own size: objects that were never shown are
     // drawn without a picture of their own in between.
     const TBitmap32 bitmap = RenderAtScale(1);
-    return Bitmap32ToPngImage(bitmap, false, true, 0, 9, clBlack32).value_or(QByteArray());
+    return Bitmap32ToPngImage(bitmap, false, true, 0, PagePictureCompression, clBlack32)
+        .value_or(QByteArray());
 }
 
 TDrawObjectMetaData& TSemioPageHelper::GetDrawObjectMetaData()

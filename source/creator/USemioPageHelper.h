@@ -253,6 +253,11 @@ public:
 // fit when larger than the page. In the document's units.
 [[nodiscard]] QRectF PagePictureTarget(QSize picture, const TPageDocument& document);
 
+// The zlib level of a page's stored picture (the list's preview of it): a page picture is mostly
+// one colour, which the default level packs nearly as small as the highest, several times
+// faster.
+inline constexpr int PagePictureCompression = 6;
+
 // Printed pages are drawn at this resolution, with at most this many pixels per page.
 inline constexpr double PagePrintPixelsPerInch = 300;
 inline constexpr double PagePrintMaxPixels = 48e6;

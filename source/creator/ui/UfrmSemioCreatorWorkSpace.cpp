@@ -1621,7 +1621,8 @@ TBitmap32 TfrmSemioCreatorWorkSpace::RenderWorkspace(std::optional<double> scale
 QByteArray TfrmSemioCreatorWorkSpace::GetWorkspacePNG()
 {
     const TBitmap32 bitmap = RenderWorkspace();
-    return Bitmap32ToPngImage(bitmap, false, true, 0, 9, clBlack32).value_or(QByteArray());
+    return Bitmap32ToPngImage(bitmap, false, true, 0, PagePictureCompression, clBlack32)
+        .value_or(QByteArray());
 }
 
 QByteArray TfrmSemioCreatorWorkSpace::GetPreviewPNG()

@@ -428,16 +428,27 @@ void AddNameBandToBitmap32(TBitmap32& bitmap, const QString& title, const TFontD
         return;
     TBitmap32UpdateScope update(bitmap);
     const TNamedPictureLayout layout = NamedPictureLayout(bitmap.Size(), above, shape);
-    TBitmap32 larger(layout.Size.width(), layout.Size.height(), clTransparent32);
+    // Every pixel is written once: the picture's, the band's colour, and transparent beside
+    // whichever of the two is narrower (a page of hundreds of named items makes hundreds of
+    // these).
+    TBitmap32 larger = TBitmap32::Uninitialized(layout.Size.width(), layout.Size.height());
     larger.SetDrawMode(bitmap.DrawMode());
     larger.SetResampler(bitmap.Resampler());
     larger.SetOuterColor(bitmap.OuterColor());
+    const QRect band = layout.Band;
+    const auto fillBeside = [&larger](const QRect& part) {
+        larger.FillRect(QRect(0, part.top(), part.left(), part.height()), clTransparent32);
+        larger.FillRect(
+            QRect(part.right() + 1, part.top(), larger.Width() - part.right() - 1, part.height()),
+            clTransparent32);
+    };
+    fillBeside(layout.Picture);
+    fillBeside(band);
     for (int y = 0; y < bitmap.Height(); ++y)
         std::copy(bitmap.ScanLine(y), bitmap.ScanLine(y) + bitmap.Width(),
             larger.ScanLine(layout.Picture.top() + y) + layout.Picture.left());
+    larger.FillRect(band, backColor);
     bitmap = std::move(larger); // keeps the bitmap's handler and update bracket
-    const QRect band = layout.Band;
-    bitmap.FillRect(band, backColor);
     const QString text = TitleText(title);
     if (text.trimmed().isEmpty())
         return;

@@ -237,6 +237,54 @@ TEST(Titles, BandsOutsideGrowTheBitmapAndMoveThePicture)
     EXPECT_EQ(CountColour(none, clBlack32), 100);
 }
 
+// A picture grown by a band shaped to its name: each pixel is the picture's where the picture
+// lies, the band's colour in the band, and transparent beside whichever of the two is narrower,
+// for bands wider and narrower than the picture, above it and below it.
+TEST(Titles, AShapedBandGrowsThePictureAndLeavesNoPixelUnset)
+{
+    struct TCase
+    {
+        double Width;
+        double Height;
+        bool Above;
+    };
+    const TCase cases[] = {
+        { 1.0, 0.4, false },
+        { 1.25, 0.4, false },
+        { 1.25, 1.5, true },
+        { 0.5, 0.3, true },
+        { 0.5, 2.0, false },
+    };
+    const TColor32 band = Color32(250, 240, 10);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(
+            testing::Message() << c.Width << " x " << c.Height << (c.Above ? " above" : " below"));
+        // Memory a picture of the grown size used before, left full of another colour.
+        const TNameBandShape shape { c.Width, c.Height };
+        const TNamedPictureLayout layout = NamedPictureLayout(QSize(40, 30), c.Above, shape);
+        {
+            TBitmap32 before(layout.Size.width(), layout.Size.height(), Color32(1, 2, 3));
+        }
+        TBitmap32 picture(40, 30);
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x)
+                picture.SetPixel(x, y, Color32(x * 6, y * 8, 100));
+        AddNameBandToBitmap32(picture, QString(), TFontData(), band, c.Above, shape, 1);
+        ASSERT_EQ(picture.Size(), layout.Size);
+        int wrong = 0;
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x) {
+                const QPoint p(x, y);
+                const TColor32 expected = layout.Picture.contains(p)
+                    ? Color32((x - layout.Picture.left()) * 6, (y - layout.Picture.top()) * 8, 100)
+                    : layout.Band.contains(p) ? band
+                                              : clTransparent32;
+                wrong += picture.Pixel(x, y) == expected ? 0 : 1;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(Titles, TextIsDrawnInsideTheBandOnly)
 {
     TFontData font;
