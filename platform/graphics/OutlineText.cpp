@@ -238,6 +238,11 @@ void TTrueTypeFont::UpdatePixelSize()
     FFont.setHintingPreference(FHinted ? QFont::PreferFullHinting : QFont::PreferNoHinting);
 }
 
+double TTrueTypeFont::PixelSize() const noexcept
+{
+    return FSize * ScreenDpi / 72.0;
+}
+
 bool TTrueTypeFont::SetFontName(const QString& name)
 {
     if (!QFontDatabase::families().contains(name, Qt::CaseInsensitive))

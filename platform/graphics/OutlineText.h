@@ -25,6 +25,8 @@ public:
     [[nodiscard]] double Size() const noexcept { return FSize; }
     void SetSize(double points);
     [[nodiscard]] const QFont& Font() const noexcept { return FFont; } // pixel-sized
+    // The size in pixels, between whole ones: Font() takes it rounded.
+    [[nodiscard]] double PixelSize() const noexcept;
 
     [[nodiscard]] QString FontName() const { return FFont.family(); }
     // Takes the name only when such a font is installed; returns whether it did.

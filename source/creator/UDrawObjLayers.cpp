@@ -1130,6 +1130,7 @@ const TClassInfo& TDrawObjTextBase::StaticClassInfo()
         b.Integer(u"TextOffsetY"_s, &T::TextOffsetY, &T::SetTextOffsetY, 0);
         b.Integer(u"TextAlignment"_s, &T::TextAlignment, &T::SetTextAlignment, taCenter);
         b.Boolean(u"TextOneLine"_s, &T::TextOneLine, &T::SetTextOneLine, false);
+        b.Integer(u"ExactTextHeight"_s, &T::ExactTextHeight, &T::SetExactTextHeight, 0);
         return b.Build();
     }();
     return info;
@@ -1186,6 +1187,12 @@ void TDrawObjTextBase::SetTextAlignment(int value)
 void TDrawObjTextBase::SetTextOneLine(bool value)
 {
     FTextOneLine = value;
+    Invalidate();
+}
+
+void TDrawObjTextBase::SetExactTextHeight(int value)
+{
+    FExactTextHeight = std::clamp(value, 0, MaxFontHeight * 100);
     Invalidate();
 }
 
@@ -1257,7 +1264,7 @@ namespace {
 
 // Makes font small enough that each line of text keeps to the width of rect (the lines, to its
 // height): a box for one line shows a longer text whole, smaller, and breaks no line.
-bool FitOneLine(TTrueTypeFont& font, const QString& text, const QRectF& rect)
+void FitOneLine(TTrueTypeFont& font, const QString& text, const QRectF& rect)
 {
     QString flat = text;
     flat.replace(u"\r\n"_s, u"\n"_s);
@@ -1278,10 +1285,16 @@ bool FitOneLine(TTrueTypeFont& font, const QString& text, const QRectF& rect)
         if (lines.size() > 1 && high > rect.height() && high > 0)
             scale = std::min(scale, rect.height() / high);
         if (scale >= 1.0)
-            return attempt > 0;
+            return;
         font.SetSize(font.Size() * scale * (attempt == 0 ? 1.0 : 0.97));
     }
-    return true;
+}
+
+TTextAlignH AlignedAcross(int alignment)
+{
+    if (alignment == taLeftJustify)
+        return TTextAlignH::aLeft;
+    return alignment == taRightJustify ? TTextAlignH::aRight : TTextAlignH::aCenter;
 }
 
 } // namespace
@@ -1299,8 +1312,7 @@ void TDrawObjTextBase::DrawTo(TBitmap32& bitmap, const QPointF& offset, double s
     const QString text = GetText();
     if (Delphi::Trim(text).isEmpty())
         return;
-    TTrueTypeFont font(DrawnTextFont());
-    font.SetHinted(FAngle == 0);
+    TTrueTypeFont font(DrawnOutlineFont());
     TText32 text32;
     text32.SetAngle(FAngle);
     const double inset = TextPadding() + BorderWidth() / 2;
@@ -1308,56 +1320,41 @@ void TDrawObjTextBase::DrawTo(TBitmap32& bitmap, const QPointF& offset, double s
         = GetPointsBoundsFloatRect(UnrotatedOutline()).adjusted(inset, inset, -inset, -inset);
     if (rect.width() < 0 || rect.height() < 0)
         rect = QRectF(rect.center(), QSizeF(0, 0));
-    const int offsetX = FTextOffsetX + AlignmentOffset(rect.width());
-    rect.translate(offsetX, FTextOffsetY);
+    rect.translate(FTextOffsetX, FTextOffsetY);
     // Drawn larger than the workspace (a print), the text is laid out at the size it is drawn
     // at: letters fitted to the workspace's coarse pixels would come out a few percent wider or
     // narrower than the font makes them. Drawn smaller, it keeps the workspace's lines.
-    const double layoutScale = scalingFactor > 1 ? scalingFactor : 1.0;
+    double layoutScale = scalingFactor > 1 ? scalingFactor : 1.0;
     if (layoutScale != 1.0) {
         font.SetSize(font.Size() * layoutScale);
+        // The font takes whole pixels: the text is laid out a little larger or smaller so that
+        // its letters come out at their own size where it is drawn.
+        const double exact = font.PixelSize();
+        const int whole = font.Font().pixelSize();
+        if (exact > 0 && whole > 0 && std::isfinite(exact)) {
+            layoutScale *= whole / exact;
+            font.SetSize(font.Size() * whole / exact);
+        }
         rect = QRectF(rect.topLeft() * layoutScale, rect.size() * layoutScale);
     }
+    // Upright letters on the screen snap to its pixels; a print keeps the font's own advances,
+    // which hinting at the print's size would make a percent or two wider.
+    font.SetHinted(FAngle == 0 && layoutScale == 1.0);
     const QString drawn = DrawnText(text);
-    // A line made smaller to fit stands at its side of the box as well.
-    double fitShift = 0;
-    if (FTextOneLine && FitOneLine(font, drawn, rect) && AlignmentOffset(1e9) != 0) {
-        QString line = drawn;
-        while (!line.isEmpty() && line.back().isSpace())
-            line.chop(1);
-        const double rest = (rect.width() - QFontMetricsF(font.Font()).horizontalAdvance(line)) / 2;
-        fitShift = FTextAlignment == taRightJustify ? rest : -rest;
-    }
-    TGlyphOutlines glyphs
-        = text32.GetEx(rect, drawn, font, TTextAlignH::aCenter, TTextAlignV::aMiddle, false);
+    if (FTextOneLine)
+        FitOneLine(font, drawn, rect);
+    // The lines are set against their side of the box at the size they are drawn at, so that
+    // they end where the font ends them at that size.
+    TGlyphOutlines glyphs = text32.GetEx(
+        rect, drawn, font, AlignedAcross(FTextAlignment), TTextAlignV::aMiddle, false);
     // The offset moves the laid-out text once more: stored pages are made that way.
-    const QPointF shift(offsetX - offset.x(), FTextOffsetY - offset.y());
+    const QPointF shift(FTextOffsetX - offset.x(), FTextOffsetY - offset.y());
     const double rest = scalingFactor / layoutScale;
     for (auto& glyph : glyphs)
         for (auto& polygon : glyph)
             for (QPointF& p : polygon)
-                p = (p + shift * layoutScale + QPointF(fitShift, 0)) * rest;
+                p = (p + shift * layoutScale) * rest;
     DrawGlyphOutlines(bitmap, glyphs, Font().Color32());
-}
-
-int TDrawObjTextBase::AlignmentOffset(double room) const
-{
-    if (FTextAlignment != taLeftJustify && FTextAlignment != taRightJustify)
-        return 0;
-    QString line = DrawnText(GetText());
-    while (!line.isEmpty() && line.back().isSpace())
-        line.chop(1);
-    if (line.isEmpty() || line.contains(u'\n') || line.contains(u'\r'))
-        return 0;
-    TTrueTypeFont font(DrawnTextFont());
-    font.SetHinted(false);
-    const double advance = QFontMetricsF(font.Font()).horizontalAdvance(line);
-    if (advance >= room)
-        return 0;
-    // The text is moved twice by the offset (its box, then its laid-out glyphs): half the way
-    // from the middle to the side.
-    const double shift = (room - advance) / 2;
-    return int(std::lround((FTextAlignment == taRightJustify ? shift : -shift) / 2));
 }
 
 QFont TDrawObjTextBase::DrawnTextFont() const
@@ -1370,6 +1367,18 @@ QFont TDrawObjTextBase::DrawnTextFont() const
     const int bound = int(std::clamp(std::ceil(side), double(MinTextBoundPixels), 1e6));
     if (font.pixelSize() > bound)
         font.setPixelSize(bound);
+    return font;
+}
+
+TTrueTypeFont TDrawObjTextBase::DrawnOutlineFont() const
+{
+    const QFont drawn = DrawnTextFont();
+    TTrueTypeFont font(drawn);
+    const double exact = FExactTextHeight / 100.0;
+    const int pixels = drawn.pixelSize();
+    if (FExactTextHeight > 0 && pixels == std::abs(Font().Height())
+        && std::abs(exact - pixels) <= 0.5)
+        font.SetSize(font.Size() * exact / pixels);
     return font;
 }
 

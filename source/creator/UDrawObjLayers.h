@@ -19,6 +19,7 @@
 #include "source/creator/UPropertyRegistry.h"
 
 #include "platform/graphics/Layers.h"
+#include "platform/graphics/OutlineText.h"
 #include "source/drawing/UShapes.h"
 #include "source/drawing/UThickLines.h"
 #include "source/foundation/graphics/UPrintSemioNames.h"
@@ -479,6 +480,13 @@ public:
     // drawn smaller to fit it.
     [[nodiscard]] bool TextOneLine() const noexcept { return FTextOneLine; }
     void SetTextOneLine(bool value);
+    // The height of the letters in hundredths of a pixel, where it lies between whole pixels (a
+    // page made from a print draws its words at the size the print set them at, which is no
+    // whole number of the page's pixels); 0: the font's Height. It is used while the font's
+    // Height is it rounded, so that a font the user picks afterwards takes its own size.
+    // Brought into 0..MaxFontHeight * 100.
+    [[nodiscard]] int ExactTextHeight() const noexcept { return FExactTextHeight; }
+    void SetExactTextHeight(int value);
 
     // The rotation point at the centre of rect; the corners turned by angleDegrees.
     void Position(const QRectF& rect, int angleDegrees);
@@ -490,6 +498,8 @@ public:
     // The font the text is drawn in: the object's font, its pixel size at most the larger side
     // of the shape (but never below MinTextBoundPixels).
     [[nodiscard]] QFont DrawnTextFont() const;
+    // That font as its outlines are laid out, at the ExactTextHeight where it is used.
+    [[nodiscard]] TTrueTypeFont DrawnOutlineFont() const;
     void DrawTo(TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const override;
     void DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const override;
     // With an angle: inside the frame turned with the shape; otherwise the layer's rectangle.
@@ -499,9 +509,6 @@ protected:
     bool CanMoveButton(int index, TFixedPoint& newPoint, bool& recentre) override;
     [[nodiscard]] std::optional<QPainterPath> GetHitPath() const override;
     [[nodiscard]] double GradientAngle() const override { return FAngle; }
-    // The text offset that sets a one-line text flush with the side its alignment names, in
-    // room as wide as given (centred and multi-line texts: none).
-    [[nodiscard]] int AlignmentOffset(double room) const;
     // The outline of the class inside the unrotated bounds.
     [[nodiscard]] virtual TArrayOfFloatPoint OutlineOfBounds(const QRectF& bounds) const;
 
@@ -512,6 +519,7 @@ private:
     int FTextOffsetY = 0;
     int FTextAlignment = 2; // centred
     bool FTextOneLine = false;
+    int FExactTextHeight = 0;
 };
 
 // ---- the classes a stored drawing may name -----------------------------------------------

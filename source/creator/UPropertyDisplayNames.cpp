@@ -40,6 +40,7 @@ const std::vector<TPropertyDisplayEntry> PropertyEntries {
     { "TextOffsetY", N_("Text Offset Y") },
     { "TextAlignment", N_("Text Alignment") },
     { "TextOneLine", N_("Text On One Line") },
+    { "ExactTextHeight", N_("Exact Text Height") },
     { "IconType", N_("Icon Type") },
     { "fsBold", N_("Bold") },
     { "fsItalic", N_("Italic") },

@@ -506,34 +506,15 @@ void TSemioPageHelper::GetRowAndColCount(int& rowCount, int& colCount, std::vect
 namespace {
 
 // The advance of one line of a text shape in the font it draws level in.
-// hinted: as the workspace lays the line out on the screen; otherwise as the font makes it, as
-// a print lays it out at its own, finer size.
+// hinted: as the workspace lays the line out on the screen, in the font's whole pixels;
+// otherwise as the font makes it at its own size, as a print lays it out.
 double LineAdvance(const TDrawObjText& text, const QString& line, bool hinted)
 {
-    TTrueTypeFont font(text.DrawnTextFont());
+    TTrueTypeFont font(text.DrawnOutlineFont());
     font.SetHinted(hinted);
-    return QFontMetricsF(font.Font()).horizontalAdvance(line);
-}
-
-// A text shape centres its line in its box; a bar's line stands where the print's alignment
-// puts it: flush with the bar's left or right side. The shape moves its laid-out line by twice
-// its text offset, so the offset is half the way from the centre to that side. A line too
-// wide for its bar (which the page breaks) stays centred. width: the bar's.
-void AlignTextBarWords(TDrawObjText& text, TAlignment alignment, double width)
-{
-    if (alignment == taCenter)
-        return;
-    QString line = text.GetText();
-    while (!line.isEmpty() && line.back().isSpace())
-        line.chop(1);
-    if (line.isEmpty() || line.contains(u'\n') || line.contains(u'\r'))
-        return;
-    const double advance = LineAdvance(text, line, false);
-    const double room = width - 2 * text.TextPadding() - text.BorderWidth();
-    if (advance > room)
-        return;
-    const double shift = (room - advance) / 2;
-    text.SetTextOffsetX(int(std::lround((alignment == taRightJustify ? shift : -shift) / 2)));
+    const double advance = QFontMetricsF(font.Font()).horizontalAdvance(line);
+    const int whole = font.Font().pixelSize();
+    return hinted || whole <= 0 ? advance : advance * font.PixelSize() / whole;
 }
 
 // The box of a printed line of a bar width wide: from the line's left side, to its right side,
@@ -574,19 +555,29 @@ TDrawObjLayerBase& TSemioPageHelper::AddTextBarAtLocation(const TSemioSheetItem&
         auto& text = FLayers.Add<TDrawObjText>();
         text.SetText(words);
         // Its points are points of the paper, which a page's text font counts in workspace
-        // pixels.
+        // pixels: whole ones, and the exact height beside them, so that the page's letters are
+        // as wide as the print's.
         text.Font().AssignFontData(look.Font);
-        if (size > 0)
-            text.Font().SetHeight(-int(std::lround(size * PageWorkspacePixelsPerPoint)));
+        if (size > 0 && std::isfinite(size)) {
+            const double pixels
+                = std::min(size * PageWorkspacePixelsPerPoint, double(MaxFontHeight));
+            text.Font().SetHeight(-int(std::lround(pixels)));
+            text.SetExactTextHeight(int(std::lround(pixels * 100)));
+        }
         // The print sets the words against the bar's very edges.
         text.SetTextPadding(0);
         text.Position(box, 0);
         return text;
     };
-    auto& band = textBox(lines.empty() ? look.Text : QString(), location, look.Font.Size);
+    auto& band = textBox(lines.empty() ? look.Text : QString(), location,
+        lines.empty() && points > 0 ? points : look.Font.Size);
     band.SetFillColors(TArrayOfColor32 { look.Background });
-    if (lines.empty())
-        AlignTextBarWords(band, look.Alignment, location.width());
+    // Words the print sets on one line are the band's own: flush with the side the print sets
+    // them by, and one line, whatever the user types into them later (as a printed line below).
+    if (lines.empty()) {
+        band.SetTextAlignment(look.Alignment);
+        band.SetTextOneLine(true);
+    }
     band.RePaint();
     // Each printed line in a box as wide as the band, or as the line where the page's letters
     // make it a little wider (the box would break it again), at the side the line is set by.
@@ -599,7 +590,8 @@ TDrawObjLayerBase& TSemioPageHelper::AddTextBarAtLocation(const TSemioSheetItem&
         auto& text = textBox(line.Text, line.Box, points);
         const double advance
             = std::max(LineAdvance(text, line.Text, true), LineAdvance(text, line.Text, false));
-        const double width = std::max(location.width(), std::ceil(advance) + 1);
+        // A box for one line keeps a little room free for the layout's own rounding.
+        const double width = std::max(location.width(), std::ceil(advance * 1.01) + 1);
         text.Position(TextBarLineBox(line.Box, look.Alignment, width), 0);
         text.SetTextAlignment(look.Alignment);
         text.SetTextOneLine(true);

@@ -1485,7 +1485,8 @@ TEST_F(SheetToPagesTest, AConvertedSheetsTextBarPrintsItsTextAtTheSheetsSize)
         EXPECT_NEAR(pageHeight, sheetHeight, 0.06 * sheetHeight + 2);
         const int sheetWidth = sheetAcross->second - sheetAcross->first + 1;
         const int pageWidth = pageAcross->second - pageAcross->first + 1;
-        EXPECT_NEAR(pageWidth, sheetWidth, 0.05 * sheetWidth + 3);
+        // As wide as printed, within a millimetre.
+        EXPECT_NEAR(pageWidth, sheetWidth, pixelsPerMm);
     }
 }
 
@@ -1787,6 +1788,19 @@ QColor OnWhite(TColor32 color)
     return QColor(over(c.red()), over(c.green()), over(c.blue()));
 }
 
+// A converted page drawn as wide as the print of its sheet (its workspace scaled to the
+// print's width), in ARGB32; a null picture where the page does not load.
+QImage PageDrawnAsWideAs(TSemioPage& page, const QImage& sheetPrint)
+{
+    TSemioPageHelperImage helper;
+    if (!helper.LoadSemioPageIntoImage(page))
+        return QImage();
+    const QSize workspace = PageWorkspaceSize(TPaperType(page.PaperType()), page.GetOrientation());
+    return helper.RenderAtScale(double(sheetPrint.width()) / workspace.width())
+        .Image()
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
 } // namespace
 
 // A text bar prints on its converted page as on its sheet: its band where printed, its words
@@ -1837,14 +1851,7 @@ TEST_F(SheetToPagesTest, AConvertedSheetsTextBarsKeepTheirWordsInPlaceAndNoCutti
         constexpr double pixelsPerMm = 10;
         const QImage sheetPrint
             = both->Printed.PageImage(0, 25.4 * pixelsPerMm).convertToFormat(QImage::Format_ARGB32);
-        TSemioPageHelperImage helper;
-        ASSERT_TRUE(helper.LoadSemioPageIntoImage(page));
-        const QSize workspace
-            = PageWorkspaceSize(TPaperType(page.PaperType()), page.GetOrientation());
-        const QImage pagePrint
-            = helper.RenderAtScale(double(sheetPrint.width()) / workspace.width())
-                  .Image()
-                  .convertToFormat(QImage::Format_ARGB32);
+        const QImage pagePrint = PageDrawnAsWideAs(page, sheetPrint);
         ASSERT_EQ(pagePrint.size(), sheetPrint.size());
         // The preview draws a grid's first page, cutting lines and all, as the print does.
         QImage preview;
@@ -1919,6 +1926,8 @@ TEST_F(SheetToPagesTest, AConvertedSheetsTextBarsKeepTheirWordsInPlaceAndNoCutti
         }
         // The page's cutting lines are the print's, broken where the print breaks them.
         if (!c.Template) {
+            const QSize workspace
+                = PageWorkspaceSize(TPaperType(page.PaperType()), page.GetOrientation());
             const double perUnit = workspace.width() / both->Printed.Page(0).Size().width();
             const double perMm = workspace.width() / (c.Orientation == poLandscape ? 297.0 : 210.0);
             ExpectTheSheetsCuttingLines(
@@ -1959,11 +1968,6 @@ std::vector<QRect> InkLines(const QImage& rgb, const QRect& part)
 
 } // namespace
 
-// A text bar whose words are too wide for its band prints them broken between words, and
-// smaller where the band holds too few lines of its font: its converted page shows the same
-// lines, each where the sheet prints it (flush left, centred or flush right) and as large, for
-// bars of one column and of all the columns, in fonts of 8 to 48 points, on a plain grid and a
-// device template.
 // Go Talk 20+, a device template whose places a text bar spans.
 constexpr const char16_t* GoTalk20 = u"32400E1B-09D5-4A7F-9D1D-8D7DC6DBB38D";
 
@@ -2014,6 +2018,11 @@ void AddTextBarRows(TSemioSheet& sheet, const char16_t* layoutTemplate, int rows
         }
 }
 
+// A text bar whose words are too wide for its band prints them broken between words, and
+// smaller where the band holds too few lines of its font: its converted page shows the same
+// lines, each where the sheet prints it (flush left, centred or flush right, both ends within a
+// millimetre) and as large, for bars of one column and of all the columns, in fonts of 8 to 48
+// points, on a plain grid and a device template, on A4 and Letter.
 TEST_F(SheetToPagesTest, AConvertedSheetsTextBarsShowTheLinesTheirPrintBreaksTheirWordsInto)
 {
     struct TCase
@@ -2023,20 +2032,27 @@ TEST_F(SheetToPagesTest, AConvertedSheetsTextBarsShowTheLinesTheirPrintBreaksThe
         // How often the bars say their phrase: more at smaller fonts, so that every bar's
         // words are wider than its band.
         int Phrases;
+        TPaperType Paper;
     };
     const TCase cases[] = {
-        { nullptr, 8, 6 },
-        { nullptr, 24, 2 },
-        { nullptr, 48, 1 },
-        { GoTalk20, 8, 6 },
-        { GoTalk20, 24, 2 },
-        { GoTalk20, 48, 1 },
+        { nullptr, 8, 6, pA4 },
+        { nullptr, 12, 4, pLetter },
+        { nullptr, 24, 2, pA4 },
+        { nullptr, 48, 1, pLetter },
+        { GoTalk20, 8, 6, pA4 },
+        { GoTalk20, 16, 3, pLetter },
+        { GoTalk20, 24, 2, pA4 },
+        { GoTalk20, 48, 1, pLetter },
     };
     constexpr double pixelsPerMm = 10;
     constexpr int halfMm = int(pixelsPerMm / 2);
+    constexpr int oneMm = int(pixelsPerMm);
+    const TPaperType chosen = PrinterSettingsInstance().PaperType();
+    const auto restore = qScopeGuard([chosen] { PrinterSettingsInstance().SetPaperType(chosen); });
     for (const TCase& c : cases) {
-        SCOPED_TRACE(testing::Message()
-            << (c.Template ? "Go Talk 20+" : "grid") << ", " << c.Points << " pt");
+        SCOPED_TRACE(testing::Message() << (c.Template ? "Go Talk 20+" : "grid") << ", " << c.Points
+                                        << " pt, " << PaperTypeName(c.Paper).toStdString());
+        PrinterSettingsInstance().SetPaperType(c.Paper);
         // A row for each bar: one column and all the columns of each alignment, each bar of one
         // column followed by text items.
         QString words;
@@ -2057,15 +2073,8 @@ TEST_F(SheetToPagesTest, AConvertedSheetsTextBarsShowTheLinesTheirPrintBreaksThe
             const QImage sheetPrint = both->Printed.PageImage(p, 25.4 * pixelsPerMm)
                                           .convertToFormat(QImage::Format_ARGB32);
             auto& page = dynamic_cast<TSemioPage&>(*both->Pages[std::size_t(p)]);
-            TSemioPageHelperImage helper;
-            ASSERT_TRUE(helper.LoadSemioPageIntoImage(page));
-            const QSize workspace
-                = PageWorkspaceSize(TPaperType(page.PaperType()), page.GetOrientation());
-            const QImage pagePrint
-                = helper.RenderAtScale(double(sheetPrint.width()) / workspace.width())
-                      .Image()
-                      .convertToFormat(QImage::Format_ARGB32);
-            ASSERT_EQ(pagePrint.size(), sheetPrint.size());
+            const QImage pagePrint = PageDrawnAsWideAs(page, sheetPrint);
+            ASSERT_EQ(pagePrint.width(), sheetPrint.width());
             const std::vector<QRect> sheetBands = ColourBounds(sheetPrint, bands);
             const std::vector<QRect> pageBands = ColourBounds(pagePrint, bands);
             for (std::size_t b = 0; b < bars.size(); ++b) {
@@ -2088,10 +2097,9 @@ TEST_F(SheetToPagesTest, AConvertedSheetsTextBarsShowTheLinesTheirPrintBreaksThe
                 const std::vector<QRect> pageLines = InkLines(pagePrint, inside);
                 ASSERT_GE(sheetLines.size(), 2u);
                 ASSERT_EQ(pageLines.size(), sheetLines.size());
-                // Each line's ink where the sheet prints it, within half a millimetre: against
-                // the side the bar's alignment names (or about its middle), its letters as
-                // high, as wide as printed (the page's letters are measured in its own units:
-                // within 5 %), and inside the band.
+                // Each line's ink where the sheet prints it: within half a millimetre against
+                // the side the bar's alignment names (or about its middle), both its ends
+                // within a millimetre, its letters as high, and inside the band.
                 const auto anchor = [&bar](const QRect& ink) {
                     return bar.Alignment == taLeftJustify ? 2 * ink.left()
                         : bar.Alignment == taRightJustify ? 2 * ink.right()
@@ -2104,7 +2112,8 @@ TEST_F(SheetToPagesTest, AConvertedSheetsTextBarsShowTheLinesTheirPrintBreaksThe
                     EXPECT_NEAR(anchor(pageLine), anchor(sheetLine), 2 * halfMm);
                     EXPECT_NEAR(pageLine.top(), sheetLine.top(), halfMm);
                     EXPECT_NEAR(pageLine.bottom(), sheetLine.bottom(), halfMm);
-                    EXPECT_NEAR(pageLine.width(), sheetLine.width(), 0.05 * sheetLine.width() + 3);
+                    EXPECT_NEAR(pageLine.left(), sheetLine.left(), oneMm);
+                    EXPECT_NEAR(pageLine.right(), sheetLine.right(), oneMm);
                     EXPECT_GE(pageLine.left(), printed.left());
                     EXPECT_LE(pageLine.right(), printed.right());
                 }
@@ -2173,14 +2182,7 @@ TEST_F(SheetToPagesTest, ATextBarsOwnLineBreaksPrintAsLinesOnThePrintThePreviewA
                 : QImage();
             auto& page = dynamic_cast<TSemioPage&>(*both->Pages[std::size_t(p)]);
             EXPECT_EQ(page.PaperType(), int(c.Paper));
-            TSemioPageHelperImage helper;
-            ASSERT_TRUE(helper.LoadSemioPageIntoImage(page));
-            const QSize workspace
-                = PageWorkspaceSize(TPaperType(page.PaperType()), page.GetOrientation());
-            const QImage pagePrint
-                = helper.RenderAtScale(double(sheetPrint.width()) / workspace.width())
-                      .Image()
-                      .convertToFormat(QImage::Format_ARGB32);
+            const QImage pagePrint = PageDrawnAsWideAs(page, sheetPrint);
             ASSERT_EQ(pagePrint.width(), sheetPrint.width());
             const std::vector<QRect> sheetBands = ColourBounds(sheetPrint, bands);
             const std::vector<QRect> pageBands = ColourBounds(pagePrint, bands);
@@ -2231,9 +2233,9 @@ TEST_F(SheetToPagesTest, ATextBarsOwnLineBreaksPrintAsLinesOnThePrintThePreviewA
 // One line of a converted text bar, given a shorter or a longer text as the user edits it,
 // keeps its place, its side (flush left, centred or flush right as the bar prints) and its
 // size, and stays one line: a longer text is drawn smaller inside the line's own room, over
-// none of the bar's other lines, which stay as they were. Wrapped bars and bars broken by the
-// user, of one, two and all the columns, on a grid and a device template, stored and read
-// again.
+// none of the bar's other lines, which stay as they were. Wrapped bars, bars broken by the
+// user and bars printed on one line, of one, two and all the columns, on a grid and a device
+// template, stored and read again.
 TEST_F(SheetToPagesTest, AnEditedLineOfAConvertedTextBarKeepsItsPlaceSideAndSize)
 {
     struct TCase
@@ -2250,7 +2252,7 @@ TEST_F(SheetToPagesTest, AnEditedLineOfAConvertedTextBarKeepsItsPlaceSideAndSize
     // Every word reaches from a capital's top to a descender's foot, so that a line of any of
     // them is as high as a line of any other at the same size.
     const QString wordsOf[] = { u"Thursday\r\nTuesday Friday Yesterday Today Sunday"_s,
-        u"Tuesday Friday Yesterday Today Sunday Monday Thursday Saturday"_s };
+        u"Tuesday Friday Yesterday Today Sunday Monday Thursday Saturday"_s, u"Sunday"_s };
     // The edited line's new text: shorter and longer than any printed line.
     const QString edits[] = { u"Today"_s,
         u"Today Yesterday Tuesday Friday Sunday Monday Thursday Saturday Holiday"_s };
@@ -2329,9 +2331,11 @@ TEST_F(SheetToPagesTest, AnEditedLineOfAConvertedTextBarKeepsItsPlaceSideAndSize
                         const QRect inside = band.adjusted(3, 3, -3, -3);
                         const std::vector<QRect> was = InkLines(before, inside);
                         const std::vector<QRect> now = InkLines(after, inside);
-                        // (A bar its print sets on one line is the band's own text.)
-                        if (was.size() < 2)
-                            continue;
+                        ASSERT_FALSE(was.empty());
+                        // A single word prints on one line: the band's own text.
+                        if (!words.contains(u' ')) {
+                            ASSERT_EQ(was.size(), 1u);
+                        }
                         const bool longer = edit.size() >= 10;
                         // No line more, none fewer: the edited one broke into none and ran
                         // into none.
@@ -2359,7 +2363,9 @@ TEST_F(SheetToPagesTest, AnEditedLineOfAConvertedTextBarKeepsItsPlaceSideAndSize
                             // Smaller, within the line's own height, clear of the next line.
                             EXPECT_GE(line.top(), old.top() - 2);
                             EXPECT_LE(line.bottom(), old.bottom() + 2);
-                            EXPECT_LT(line.bottom(), now[1].top());
+                            if (now.size() > 1) {
+                                EXPECT_LT(line.bottom(), now[1].top());
+                            }
                         }
                     }
                 }
@@ -2621,20 +2627,14 @@ TEST_F(SheetToPagesTest, ASheetOnADeviceTemplateConvertsIntoThePlacesAndSizesItP
         for (const auto& [name, place] : content.Semios)
             names.append(name);
         auto& page = both->Page();
-        const QSize workspace
-            = PageWorkspaceSize(TPaperType(page.PaperType()), page.GetOrientation());
         // The workspace is 0.2 mm a unit.
         constexpr double mm = 5;
         const double perUnit = mm * 25.4 / printed.UnitsPerInch();
         constexpr double pixelsPerMm = 10;
         const QImage sheetPrint
             = both->Printed.PageImage(0, 25.4 * pixelsPerMm).convertToFormat(QImage::Format_ARGB32);
-        TSemioPageHelperImage helper;
-        ASSERT_TRUE(helper.LoadSemioPageIntoImage(page));
-        const QImage pagePrint
-            = helper.RenderAtScale(double(sheetPrint.width()) / workspace.width())
-                  .Image()
-                  .convertToFormat(QImage::Format_ARGB32);
+        const QImage pagePrint = PageDrawnAsWideAs(page, sheetPrint);
+        ASSERT_EQ(pagePrint.width(), sheetPrint.width());
         const double pixelsPerUnit = double(sheetPrint.width()) / printed.Size().width();
         for (std::size_t i = 0; i < pictures.size(); ++i) {
             SCOPED_TRACE(names[qsizetype(i)].toStdString());
@@ -2773,15 +2773,10 @@ TEST_F(SheetToPagesTest, AConvertedSheetPrintsItsCreditInTheSheetsLinesAndPlace)
             // The credit's ink where the sheet prints it, as large: compared at 10 pixels a
             // millimetre within the printed lines' boxes, which hold nothing else (the frames'
             // lines run close by outside).
-            const QSize workspace
-                = PageWorkspaceSize(TPaperType(page.PaperType()), page.GetOrientation());
             constexpr double pixelsPerMm = 10;
             const QImage sheetPrint = both->Printed.PageImage(0, 25.4 * pixelsPerMm)
                                           .convertToFormat(QImage::Format_ARGB32);
-            const QImage pagePrint
-                = helper.RenderAtScale(double(sheetPrint.width()) / workspace.width())
-                      .Image()
-                      .convertToFormat(QImage::Format_ARGB32);
+            const QImage pagePrint = PageDrawnAsWideAs(page, sheetPrint);
             ASSERT_EQ(pagePrint.size(), sheetPrint.size());
             const double pixelsPerUnit = double(sheetPrint.width()) / printed.Size().width();
             const QRect around
@@ -3342,15 +3337,10 @@ TEST_F(SheetToPagesTest, AConvertedPageShowsACreditSplitOverSeveralRoomsInEveryR
             ASSERT_TRUE(reread.LoadSemioPageIntoImage(again));
             EXPECT_EQ(linesOf(creditsOf(reread)), blocks);
         }
-        const QSize workspace
-            = PageWorkspaceSize(TPaperType(page.PaperType()), page.GetOrientation());
         constexpr double pixelsPerMm = 10;
         const QImage sheetPrint
             = both->Printed.PageImage(0, 25.4 * pixelsPerMm).convertToFormat(QImage::Format_ARGB32);
-        const QImage pagePrint
-            = helper.RenderAtScale(double(sheetPrint.width()) / workspace.width())
-                  .Image()
-                  .convertToFormat(QImage::Format_ARGB32);
+        const QImage pagePrint = PageDrawnAsWideAs(page, sheetPrint);
         // The page's workspace is in whole fifths of a millimetre: on paper of an odd number
         // of tenths (Letter, Legal) a side is a tenth of a millimetre short, and the page
         // rendered as wide as the sheet's print a few tenths higher or lower.
@@ -3435,6 +3425,8 @@ TEST_F(SheetToPagesTest, AConvertedPageShowsACreditSplitOverSeveralRoomsInEveryR
             // millimetre of the printed lines') and shows its words.
             const std::vector<const TDrawObjTextCopyright*> left = creditsOf(reread);
             ASSERT_EQ(left.size(), kept.size());
+            const QSize workspace
+                = PageWorkspaceSize(TPaperType(page.PaperType()), page.GetOrientation());
             const double perUnit = double(workspace.width()) / printed.Size().width();
             const double perMm = perUnit * printed.UnitsPerInch() / 25.4;
             std::size_t next = 0;

@@ -491,3 +491,70 @@ TEST(DrawingPictures, ATextsLettersAreNoLargerThanItsShape)
         EXPECT_EQ(r.DrawnTextFont().pixelSize(), t.Drawn);
     }
 }
+
+namespace {
+
+// The columns of a picture that hold dark ink, from the first to the last.
+int InkWidth(const TBitmap32& picture)
+{
+    const QImage rgb = picture.Image().convertToFormat(QImage::Format_ARGB32);
+    int left = rgb.width();
+    int right = -1;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            if (qGray(rgb.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < left ? 0 : right - left + 1;
+}
+
+} // namespace
+
+// A text's exact height sizes its letters between the font's whole pixels (a page made from a
+// print asks for the print's size), where the text is drawn larger than on the workspace too;
+// a size given to the font afterwards is drawn as given, and a text without an exact height
+// keeps its font's pixels.
+TEST(DrawingPictures, ATextsExactHeightSizesItsLettersUntilItsFontIsGivenAnother)
+{
+    const auto drawnWidth = [](int height, int exact, int heightAfterwards) {
+        TLayerCollection c;
+        auto& r = c.Add<TDrawObjRectangle>();
+        r.Position(QRectF(0, 0, 600, 60), 0);
+        r.SetFillColor(clWhite32);
+        r.SetBorderColor(clWhite32);
+        r.Font().SetHeight(-height);
+        r.SetExactTextHeight(exact);
+        if (heightAfterwards)
+            r.Font().SetHeight(-heightAfterwards);
+        r.SetText(u"Wednesday swimming with Anna and Tom"_s);
+        TBitmap32 picture(2400, 240, clWhite32);
+        r.DrawTo(picture, QPointF(0, 0), 4);
+        return InkWidth(picture);
+    };
+    const int whole = drawnWidth(14, 0, 0);
+    ASSERT_GT(whole, 400);
+    struct TCase
+    {
+        const char* What;
+        int Height;
+        int Exact;
+        int HeightAfterwards;
+        double Share; // of the width at 14 whole pixels
+    };
+    const TCase cases[] = {
+        { "between whole pixels, larger", 14, 1440, 0, 14.4 / 14 },
+        { "between whole pixels, smaller", 14, 1361, 0, 13.61 / 14 },
+        { "on whole pixels", 14, 1400, 0, 1 },
+        { "a font made larger afterwards", 14, 1440, 20, 20.0 / 14 },
+        { "a font made smaller afterwards", 14, 1440, 10, 10.0 / 14 },
+        { "a height the font's pixels do not round to is not used", 14, 1560, 0, 1 },
+    };
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(t.What);
+        EXPECT_NEAR(drawnWidth(t.Height, t.Exact, t.HeightAfterwards), whole * t.Share,
+            0.003 * whole * t.Share + 2);
+    }
+    // A size given afterwards is drawn as a text of that size without an exact height.
+    EXPECT_EQ(drawnWidth(14, 1440, 20), drawnWidth(20, 0, 0));
+}

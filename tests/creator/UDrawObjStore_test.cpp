@@ -9,6 +9,7 @@
 #include "platform/base/UException.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UUtils.h"
+#include "source/sheets/USemioSheetItem.h"
 
 #include <QLocale>
 #include <QProcess>
@@ -288,6 +289,9 @@ TEST_F(DrawObjStore, EveryClassRoundTripsIdenticallyFromTheSecondGeneration)
                 r.SetRounded(true);
                 r.SetTextOffsetX(4);
                 r.SetTextOffsetY(-2);
+                r.SetTextAlignment(taRightJustify);
+                r.SetTextOneLine(true);
+                r.SetExactTextHeight(1880);
             } },
         { "TDrawObjEllipse",
             [](TDrawObjLayerBase& o) {

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 TEST(PropertyDisplayNames, TheTablesHoldEveryNameAndValueOnce)
 {
-    EXPECT_EQ(PropertyDisplayEntries().size(), 103u);
+    EXPECT_EQ(PropertyDisplayEntries().size(), 104u);
     std::set<QString> names;
     for (const TPropertyDisplayEntry& e : PropertyDisplayEntries())
         EXPECT_TRUE(names.insert(QString::fromLatin1(e.Name).toLower()).second) << e.Name;

@@ -29,7 +29,7 @@ TEST(PropertyRegistry, InheritedPropertiesComeFirstInDeclarationOrder)
             u"ShadowOffsetX"_s, u"ShadowOffsetY"_s, u"Text"_s, u"TextPadding"_s, u"Top"_s,
             u"StoreSemioExtraInfoEx"_s, u"OnButtonMoveEvent"_s, u"OnBitmapChangeEvent"_s,
             u"Angle"_s, u"Regular"_s, u"TextOffsetX"_s, u"TextOffsetY"_s, u"TextAlignment"_s,
-            u"TextOneLine"_s, u"Rounded"_s }));
+            u"TextOneLine"_s, u"ExactTextHeight"_s, u"Rounded"_s }));
     EXPECT_EQ(Names(TFont::StaticClassInfo()),
         (QStringList { u"Charset"_s, u"Color"_s, u"Height"_s, u"Name"_s, u"Orientation"_s,
             u"Pitch"_s, u"Size"_s, u"Style"_s, u"Quality"_s }));

@@ -47,8 +47,8 @@ struct TOPSemioInfo
     // the sheet's place (inside the picture, or none).
     TPrintSemioNames NamePlace = pnNone;
     // A text bar whose words the print fits to its band: the lines as printed, each with the
-    // box it takes (its advance across, a line of its font down), and the size in points they
-    // print at. None: the bar prints its text as it is.
+    // box it takes (its advance across, a line of its font down). None: the bar prints its text
+    // as it is. The size in points its words print at (0: unknown, the bar font's size).
     std::vector<TOPTextLine> BarLines;
     double BarPoints = 0;
 };

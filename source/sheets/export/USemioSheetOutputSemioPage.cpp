@@ -100,15 +100,13 @@ TFloatRect TemplateTextLocation(const TLayoutTemplate& layoutTemplate, const TSt
 }
 
 // The lines of a text bar as its print fits them to its band (none where the print sets its
-// text as it is), located on the page.
+// text as it is), located on the page, and the size its words print at.
 void RecordTextBarLines(TOPSemioInfo& info, const TFittedTextBar& bar,
     const std::function<TFloatRect(const QRect&)>& located)
 {
-    if (bar.Lines.empty())
-        return;
     for (const TFittedTextBar::TLine& line : bar.Lines)
         info.BarLines.push_back({ line.Text, located(line.Box) });
-    info.BarPoints = bar.Font.pointSizeF();
+    info.BarPoints = bar.Points;
 }
 
 } // namespace

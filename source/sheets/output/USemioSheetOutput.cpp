@@ -2916,10 +2916,9 @@ std::vector<TSemioSheetOutput::TPrintedTemplatePage> TSemioSheetOutput::Template
                 continue;
             // The band the pass draws the bar in: from its place to the end of its span.
             const QRect& slot = page.Rects.Slots[std::size_t(place.Slot)];
-            TFittedTextBar bar = FitTextBar(canvas, place.Item->GetExtraInfo(),
-                place.Item->ExtraInfoEx(), QRect(slot.topLeft(), place.Span.bottomRight()));
-            if (!bar.Lines.empty())
-                recorded.Bars[place.Item->_internalindex] = std::move(bar);
+            recorded.Bars[place.Item->_internalindex]
+                = FitTextBar(canvas, place.Item->GetExtraInfo(), place.Item->ExtraInfoEx(),
+                    QRect(slot.topLeft(), place.Span.bottomRight()));
         }
         std::map<int, TPrintedName>& byItem = recorded.Names;
         for (const TTemplatePage::TPlace& place : page.Places) {

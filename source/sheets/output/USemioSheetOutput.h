@@ -241,7 +241,7 @@ protected:
     // What the template pass prints on each page beside its pictures, page by page: the names
     // below or above their pictures, by the item's index in the sheet (the box of its lines in
     // canvas units, the lines and their font with its size in points), and the credit.
-    // The text bars whose words it fits to their bands, by the item's index in the sheet (in
+    // The text bars as it sets their words in their bands, by the item's index in the sheet (in
     // canvas units). titleSize: the title's extent at the sheet's title font.
     struct TPrintedTemplatePage
     {

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -575,6 +576,12 @@ TFittedTextBar FitTextBar(
     fitted.Font = TextBarFont(*info, color);
     const QFont kept = canvas.font();
     canvas.setFont(fitted.Font);
+    const auto setPoints = [&] {
+        const int dpi = canvas.device() ? canvas.device()->logicalDpiY() : 0;
+        const int pixels = canvas.fontInfo().pixelSize();
+        fitted.Points = dpi > 0 && pixels > 0 ? pixels * 72.0 / dpi : fitted.Font.pointSizeF();
+    };
+    setPoints();
     const QString text = TSemioSheetItem::SemioTextGetText(extraInfo);
     // The user's own line breaks make lines of their own; blank lines inside the text stay,
     // those before and after it do not.
@@ -628,6 +635,7 @@ TFittedTextBar FitTextBar(
     const int ownTenths = int(std::clamp(own * 10, 1.0, 10000.0));
     const int tenths = LargestFittingSize(1, ownTenths, [&](int t) { return wrapAt(t).Whole; });
     const TWrappedName wrapped = wrapAt(tenths);
+    setPoints();
     const TAlignment alignment = TextBarAlignment(*info);
     const int step = std::max(1, canvas.fontMetrics().height());
     int y = band.top() + (band.height() - int(wrapped.Lines.size()) * step) / 2;

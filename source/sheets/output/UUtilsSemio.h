@@ -150,6 +150,9 @@ struct TFittedTextBar
     std::vector<TLine> Lines;
     // The font the lines are set in.
     QFont Font;
+    // The size the words are set at on the canvas, in points: the font's size at the canvas's
+    // whole pixels, which the font is drawn at (a little larger or smaller than its points).
+    double Points = 0;
 };
 // The print's fitting of the bar (extraInfo, extraInfoEx) into band on the canvas; every road
 // that shows a bar as printed takes its lines from here. The canvas keeps its font.

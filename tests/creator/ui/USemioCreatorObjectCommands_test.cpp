@@ -471,7 +471,8 @@ std::vector<QRect> InkRows(const QImage& rgb, const QRect& part)
 // A converted text bar's line, double clicked on the page and given a shorter or a longer text
 // in the text dialog, keeps its place, its side (flush left, centred or flush right as the bar
 // prints its lines) and its size, and stays one line: a longer text is drawn smaller in the
-// line's own room, over none of the bar's other lines.
+// line's own room, over none of the bar's other lines. So does a bar printed on one line, whose
+// words are its band's own.
 TEST_F(CreatorObjectCommands, AnEditedLineOfATextBarKeepsItsSideAndSizeAndBreaksIntoNoOtherLine)
 {
     struct TCase
@@ -479,14 +480,22 @@ TEST_F(CreatorObjectCommands, AnEditedLineOfATextBarKeepsItsSideAndSizeAndBreaks
         TAlignment Alignment;
         const char16_t* Edit;
         bool Longer;
+        bool OneLine; // the bar printed on one line, else on two
     };
+    const char16_t* const longer = u"Today Tuesday Yesterday Sunday Friday Saturday Holiday";
     const TCase cases[] = {
-        { taLeftJustify, u"Today", false },
-        { taCenter, u"Today", false },
-        { taRightJustify, u"Today", false },
-        { taLeftJustify, u"Today Tuesday Yesterday Sunday Friday Saturday Holiday", true },
-        { taCenter, u"Today Tuesday Yesterday Sunday Friday Saturday Holiday", true },
-        { taRightJustify, u"Today Tuesday Yesterday Sunday Friday Saturday Holiday", true },
+        { taLeftJustify, u"Today", false, false },
+        { taCenter, u"Today", false, false },
+        { taRightJustify, u"Today", false, false },
+        { taLeftJustify, longer, true, false },
+        { taCenter, longer, true, false },
+        { taRightJustify, longer, true, false },
+        { taLeftJustify, u"Today", false, true },
+        { taCenter, u"Today", false, true },
+        { taRightJustify, u"Today", false, true },
+        { taLeftJustify, longer, true, true },
+        { taCenter, longer, true, true },
+        { taRightJustify, longer, true, true },
     };
     // Ten pixels a millimetre.
     constexpr double scale = 2;
@@ -498,11 +507,12 @@ TEST_F(CreatorObjectCommands, AnEditedLineOfATextBarKeepsItsSideAndSizeAndBreaks
     };
     double top = 40;
     for (const TCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "alignment " << int(c.Alignment) << ", "
-                                        << QString::fromUtf16(c.Edit).toStdString());
-        // Each bar in a band of its own, under the ones before.
+        SCOPED_TRACE(testing::Message()
+            << "alignment " << int(c.Alignment) << ", " << (c.OneLine ? "one" : "two") << " lines, "
+            << QString::fromUtf16(c.Edit).toStdString());
+        // Each bar in a band of its own, under the ones before, all on the page.
         const QRectF band(50, top, 500, 80);
-        top += 160;
+        top += 84;
         const QRect inside = QRectF(band.topLeft() * scale, band.size() * scale)
                                  .toAlignedRect()
                                  .adjusted(3, 3, -3, -3);
@@ -512,18 +522,21 @@ TEST_F(CreatorObjectCommands, AnEditedLineOfATextBarKeepsItsSideAndSizeAndBreaks
         ex.SetTextbarAlignment(int(c.Alignment));
         ex.SetTextbarFont(FontToString({ u"Arial"_s, 1, 0, 12, 0 }));
         ex.SetBackgroundColor32(Color32(255, 255, 120, 255));
-        const QString words = u"Thursday\r\nMusic lesson in the study"_s;
+        const QString words
+            = c.OneLine ? u"Week plan"_s : u"Thursday\r\nMusic lesson in the study"_s;
         const TSemioSheetItem item(
             SEMIONR_TEXTBAR, words, u"0000000000"_s + words, ex.GetAsString());
         TSemioPageHelper helper(Window().Layers(), wtSemio);
-        (void)helper.AddTextBarAtLocation(item, band,
-            { { u"Thursday"_s, QRectF(band.left(), band.top() + 8, band.width(), 30) },
+        std::vector<TSemioPageHelper::TTextBarLine> lines;
+        if (!c.OneLine)
+            lines = { { u"Thursday"_s, QRectF(band.left(), band.top() + 8, band.width(), 30) },
                 { u"Music lesson in the study"_s,
-                    QRectF(band.left(), band.top() + 42, band.width(), 30) } },
-            12);
+                    QRectF(band.left(), band.top() + 42, band.width(), 30) } };
+        (void)helper.AddTextBarAtLocation(item, band, lines, 12);
         const QImage before = render();
         const std::vector<QRect> was = InkRows(before, inside);
-        ASSERT_EQ(was.size(), 2u);
+        const std::size_t rows = c.OneLine ? 1 : 2;
+        ASSERT_EQ(was.size(), rows);
         // The user double clicks the first line's words and types the new text.
         const QPointF middle = QPointF(was[0].center()) / scale;
         {
@@ -545,8 +558,10 @@ TEST_F(CreatorObjectCommands, AnEditedLineOfATextBarKeepsItsSideAndSizeAndBreaks
         const QImage after = render();
         const std::vector<QRect> now = InkRows(after, inside);
         // One line more or fewer: the edited one broke, or ran into the other.
-        ASSERT_EQ(now.size(), 2u);
-        EXPECT_EQ(now[1], was[1]);
+        ASSERT_EQ(now.size(), rows);
+        if (!c.OneLine) {
+            EXPECT_EQ(now[1], was[1]);
+        }
         const QRect& line = now[0];
         const QRect& old = was[0];
         if (c.Alignment == taLeftJustify)
