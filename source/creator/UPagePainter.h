@@ -1,0 +1,62 @@
+#pragma once
+
+// Where the drawing objects of a page print themselves one by one, back to front: the painter
+// of a printed page with the page's print scale. Coordinates are the pixels of the page drawn
+// at that scale (the picture TSemioPageHelper::RenderAtScale makes, Scale() of them to a
+// workspace pixel); the painter maps them onto the paper.
+//
+// A picture drawn here goes into the printed page as it is, not resampled into a picture of
+// the whole page: the page's document keeps a picture that several objects show once, and a
+// PDF stores it once. An object with no way of its own is drawn alone, by its DrawTo at the
+// print scale, into a see-through picture of the part of the page it covers.
+
+#include "platform/graphics/Color32.h"
+#include "source/drawing/UShapes.h"
+
+#include <QRect>
+#include <QRectF>
+#include <QSize>
+
+class QImage;
+class QPainter;
+class QPainterPath;
+class TBitmap32;
+class TDrawObjLayerBase;
+
+class TPagePainter
+{
+public:
+    // painter maps the page's pixels (a page of size pixels at scale times the workspace)
+    // onto the paper; its state is kept as given between drawings.
+    TPagePainter(QPainter& painter, double scale, QSize size);
+    TPagePainter(const TPagePainter&) = delete;
+    TPagePainter& operator=(const TPagePainter&) = delete;
+
+    [[nodiscard]] QPainter& Painter() const noexcept { return FPainter; }
+    // Page pixels per workspace pixel.
+    [[nodiscard]] double Scale() const noexcept { return FScale; }
+    // The page in its pixels; nothing is drawn outside it.
+    [[nodiscard]] QRect PageRect() const noexcept { return FPageRect; }
+
+    // The picture (or its part source, in its pixels; empty: all of it) stretched into target.
+    void DrawImage(const QRectF& target, const QImage& image, const QRectF& source = QRectF());
+    // The picture where DrawPictureInBox (UDrawObjGraphic.h) puts it at this scale: stretched
+    // into location unturned, or scaled to the unturned outline and turned by angle about the
+    // centre of location.
+    void DrawPictureInBox(const TBitmap32& picture, const QRectF& location,
+        TFloatPoints unrotatedOutline, int angle);
+    // A shape (in page pixels) filled in colour, its edges smoothed.
+    void FillPath(const QPainterPath& path, TColor32 color);
+    void FillRect(const QRectF& rect, TColor32 color);
+    // The object drawn alone by its DrawTo at the scale, exactly as into a picture of the whole
+    // page, into a see-through picture of the part it covers (cut to its ink), placed there.
+    void DrawAlone(const TDrawObjLayerBase& object);
+
+private:
+    // Whether a rectangle of the page's pixels reaches outside the page (then it is clipped).
+    [[nodiscard]] bool Outside(const QRectF& rect) const;
+
+    QPainter& FPainter;
+    double FScale;
+    QRect FPageRect;
+};
