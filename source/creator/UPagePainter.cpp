@@ -145,9 +145,9 @@ void TPagePainter::DrawAlone(const TDrawObjLayerBase& object)
         return;
     const double grow = std::max(16.0, std::max(location.width(), location.height()) / 2);
     const QRectF room = location.adjusted(-grow, -grow, grow, grow);
-    const QRect area
-        = QRectF(room.topLeft() * FScale, room.size() * FScale).toAlignedRect().intersected(
-            FPageRect);
+    const QRect area = QRectF(room.topLeft() * FScale, room.size() * FScale)
+                           .toAlignedRect()
+                           .intersected(FPageRect);
     if (area.isEmpty())
         return;
     TBitmap32 part(area.width(), area.height(), clTransparentWhite32);

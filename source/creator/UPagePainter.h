@@ -43,8 +43,8 @@ public:
     // The picture where DrawPictureInBox (UDrawObjGraphic.h) puts it at this scale: stretched
     // into location unturned, or scaled to the unturned outline and turned by angle about the
     // centre of location.
-    void DrawPictureInBox(const TBitmap32& picture, const QRectF& location,
-        TFloatPoints unrotatedOutline, int angle);
+    void DrawPictureInBox(
+        const TBitmap32& picture, const QRectF& location, TFloatPoints unrotatedOutline, int angle);
     // A shape (in page pixels) filled in colour, its edges smoothed.
     void FillPath(const QPainterPath& path, TColor32 color);
     void FillRect(const QRectF& rect, TColor32 color);

@@ -50,7 +50,8 @@ protected:
         DrawObjectsSemioServices() = TDrawObjectsSemioServices();
     }
 
-    static void SetPaper(TSemioPageHelper& helper, TPaperType paper, TPrinterOrientation orientation)
+    static void SetPaper(
+        TSemioPageHelper& helper, TPaperType paper, TPrinterOrientation orientation)
     {
         TDrawObjectMetaData& meta = helper.GetDrawObjectMetaData();
         meta.SetPaperType(paper);
@@ -240,8 +241,9 @@ TEST_F(PagePrintTest, APagePrintsOnItsPaperWithItsObjectsInTheirPlaces)
     };
     constexpr double Dpi = 100;
     for (const TCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << PaperTypeName(c.Paper).toStdString() << " "
-                                        << (c.Orientation == poLandscape ? "landscape" : "portrait"));
+        SCOPED_TRACE(testing::Message()
+            << PaperTypeName(c.Paper).toStdString() << " "
+            << (c.Orientation == poLandscape ? "landscape" : "portrait"));
         TSemioPageHelperImage helper;
         SetPaper(helper, c.Paper, c.Orientation);
         const QRectF place(120, 180, 200, 200);
