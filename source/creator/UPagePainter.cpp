@@ -143,7 +143,7 @@ void TPagePainter::DrawAlone(const TDrawObjLayerBase& object)
     const QRectF location = object.Location();
     if (!std::isfinite(location.width()) || !std::isfinite(location.height()))
         return;
-    const double grow = std::max(16.0, std::max(location.width(), location.height()) / 2);
+    const double grow = std::max(16.0, std::min(location.width(), location.height()) / 4);
     const QRectF room = location.adjusted(-grow, -grow, grow, grow);
     const QRect area = QRectF(room.topLeft() * FScale, room.size() * FScale)
                            .toAlignedRect()

@@ -317,12 +317,15 @@ void TSemioPageHelper::PaintObjects(TPagePainter& painter)
 {
     // Empty slots are editing guides: they are never printed.
     const TEmptySlotsHidden slotsHidden(FLayers);
-    // Semio objects render their items before they are first drawn: those read from a store
-    // and those a sheet filled in.
-    for (int i = 0; i < FLayers.Count(); ++i)
-        if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(&FLayers.Items(i));
-            semio && semio->Visible())
-            (void)semio->GetSemioBitmap();
+    {
+        // Semio objects render their items before they are first drawn: those read from a
+        // store and those a sheet filled in. Items that show one picture decode it once.
+        const TUseSymbolFileCache decoded;
+        for (int i = 0; i < FLayers.Count(); ++i)
+            if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(&FLayers.Items(i));
+                semio && semio->Visible())
+                (void)semio->GetSemioBitmap();
+    }
     try {
         // Back to front, each object over those before it.
         for (int i = 0; i < FLayers.Count(); ++i)
