@@ -428,6 +428,12 @@ void TDrawObjGraphic::PaintInto(TPagePainter& painter) const
     painter.DrawPictureInBox(FilledPicture(), Location(), UnrotatedOutline(), FAngle);
 }
 
+void TDrawObjGraphic::PlanPaintInto(TPagePainter& painter) const
+{
+    if (!FPic.Empty() && !UnrotatedOutline().empty())
+        painter.PlanPictureInBox(FilledPicture(), Location(), UnrotatedOutline(), FAngle);
+}
+
 void TDrawObjGraphic::DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const
 {
     DrawDesignerFrame(buffer, ToViewportPixels(TurnedFrame(FAngle)));

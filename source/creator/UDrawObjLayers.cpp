@@ -813,6 +813,9 @@ void TDrawObjLayerBase::PaintInto(TPagePainter& painter) const
     painter.DrawAlone(*this);
 }
 
+void TDrawObjLayerBase::PlanPaintInto(TPagePainter&) const
+{ }
+
 void TDrawObjLayerBase::PrepareToPaint()
 {
     // An object outside what shows is painted when it comes into view.

@@ -304,6 +304,9 @@ public:
     // a picture of the page at that scale. Base: drawn alone by DrawTo into a picture of its
     // own, placed on the page.
     virtual void PaintInto(TPagePainter& painter) const;
+    // Announces to painter the pictures PaintInto will make smaller, so that a page makes
+    // those of all its objects side by side first. Base: none.
+    virtual void PlanPaintInto(TPagePainter& painter) const;
     // The frame and the handles while a designer edits the object (viewport coordinates).
     virtual void DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const;
 

@@ -143,6 +143,12 @@ void TDrawObjectMetaData::PaintInto(TPagePainter& painter) const
     TDrawObjGraphic::PaintInto(painter);
 }
 
+void TDrawObjectMetaData::PlanPaintInto(TPagePainter& painter) const
+{
+    if (!Pic().Empty())
+        TDrawObjGraphic::PlanPaintInto(painter);
+}
+
 bool TDrawObjectMetaData::HitTest(const QPointF&) const
 {
     return false;

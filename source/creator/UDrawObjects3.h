@@ -64,6 +64,7 @@ public:
     void DrawTo(TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const override;
     // Without a picture the page is filled with BackgroundColor32.
     void PaintInto(TPagePainter& painter) const override;
+    void PlanPaintInto(TPagePainter& painter) const override;
     [[nodiscard]] bool HitTest(const QPointF& viewportPoint) const override;
     // Goes to the back of the collection.
     void Added() override;

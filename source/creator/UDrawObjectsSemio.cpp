@@ -889,6 +889,12 @@ void TDrawObjectsSemio::DrawNameLinesTo(
         FAngle, FPrintSemioNames == pnAboveSymbol);
 }
 
+void TDrawObjectsSemio::PlanPaintInto(TPagePainter& painter) const
+{
+    if (FRendered && !UnrotatedOutline().empty())
+        painter.PlanPictureInBox(*FSemioBitmap, Location(), UnrotatedOutline(), FAngle);
+}
+
 void TDrawObjectsSemio::PaintInto(TPagePainter& painter) const
 {
     if (!FRendered || UnrotatedOutline().empty())

@@ -207,6 +207,7 @@ public:
     // The semio bitmap itself in the box (a page of items that share a picture keeps it once)
     // and a name drawn apart as the outlines of its letters.
     void PaintInto(TPagePainter& painter) const override;
+    void PlanPaintInto(TPagePainter& painter) const override;
     void DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const override;
 
 protected:

@@ -3,9 +3,10 @@
 #include "source/creator/UDrawObjLayers.h"
 
 #include "platform/graphics/Bitmap32.h"
-#include "platform/graphics/ScalingPlan.h"
+#include "platform/graphics/Resampler.h"
 #include "source/foundation/UDelphi.h"
 
+#include <QHashFunctions>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -80,37 +81,106 @@ void TPagePainter::DrawImage(const QRectF& target, const QImage& image, const QR
     FPainter.restore();
 }
 
+TPagePainter::TPlace TPagePainter::PlaceOf(
+    const QRectF& location, TFloatPoints unrotatedOutline, int angle) const
+{
+    // The places DrawPictureInBox gives a picture in a picture of the page at this scale.
+    const auto at = [this](double v) { return double(Delphi::Round(v * FScale)); };
+    TPlace place;
+    if (angle == 0) {
+        place.Target = QRectF(QPointF(at(location.left()), at(location.top())),
+            QPointF(at(location.right()), at(location.bottom())));
+        place.Size = place.Target.size().toSize();
+        place.Shows = !place.Target.isEmpty() && place.Target.intersects(QRectF(FPageRect));
+        return place;
+    }
+    const QRect r = GetPointsBoundsRect(unrotatedOutline);
+    const double w = at(r.width());
+    const double h = at(r.height());
+    if (w <= 0 || h <= 0 || w * h > double(MaxPicturePixels))
+        return place;
+    const QPointF centre = location.center() * FScale;
+    place.Transform.translate(centre.x(), centre.y());
+    place.Transform.rotate(-angle);
+    place.Transform.translate(-w / 2, -h / 2);
+    place.Size = QSize(int(w), int(h));
+    place.Target = place.Transform.mapRect(QRectF(0, 0, w, h));
+    place.Turned = true;
+    place.Shows = place.Target.intersects(QRectF(FPageRect));
+    return place;
+}
+
+bool TPagePainter::Shrinks(const TBitmap32& picture, QSize size)
+{
+    return !picture.Empty() && size.width() > 0 && size.height() > 0
+        && size.width() < picture.Width() && size.height() < picture.Height();
+}
+
+namespace {
+
+std::size_t PixelsHash(const QImage& image, QSize size)
+{
+    return qHashMulti(0, qHashBits(image.constBits(), std::size_t(image.sizeInBytes())),
+        image.width(), image.height(), size.width(), size.height());
+}
+
+} // namespace
+
+void TPagePainter::PlanPictureInBox(
+    const TBitmap32& picture, const QRectF& location, TFloatPoints unrotatedOutline, int angle)
+{
+    const TPlace place = PlaceOf(location, unrotatedOutline, angle);
+    if (!place.Shows || !Shrinks(picture, place.Size) || FSameAs.contains(&picture))
+        return;
+    const std::size_t hash = PixelsHash(picture.Image(), place.Size);
+    for (auto [at, end] = FPlanned.equal_range(hash); at != end; ++at)
+        if (at->second->Image() == picture.Image()) {
+            FSameAs.emplace(&picture, at->second);
+            return;
+        }
+    FPlanned.emplace(hash, &picture);
+    FPlan.Add(picture, picture.BoundsRect(), place.Size.width(), place.Size.height());
+}
+
+void TPagePainter::RunPlan()
+{
+    FPlan.Run();
+}
+
+const TBitmap32& TPagePainter::Planned(const TBitmap32& picture) const
+{
+    const auto found = FSameAs.find(&picture);
+    return found == FSameAs.end() ? picture : *found->second;
+}
+
 void TPagePainter::DrawPictureInBox(
     const TBitmap32& picture, const QRectF& location, TFloatPoints unrotatedOutline, int angle)
 {
     if (picture.Empty())
         return;
-    // The places DrawPictureInBox gives the picture in a picture of the page at this scale.
-    const auto at = [this](double v) { return double(Delphi::Round(v * FScale)); };
-    if (angle == 0) {
-        const QRectF target(QPointF(at(location.left()), at(location.top())),
-            QPointF(at(location.right()), at(location.bottom())));
-        DrawImage(target, picture.Image());
+    const TPlace place = PlaceOf(location, unrotatedOutline, angle);
+    if (!place.Shows)
+        return;
+    QImage drawn = picture.Image();
+    if (Shrinks(picture, place.Size)) {
+        // Made smaller as a picture of the whole page makes it.
+        const int w = place.Size.width();
+        const int h = place.Size.height();
+        const TBitmap32& same = Planned(picture);
+        if (const TBitmap32* scaled = FPlan.Find(same, same.BoundsRect(), w, h))
+            drawn = scaled->Image();
+        else
+            drawn = Resample(picture, picture.BoundsRect(), w, h, picture.Resampler()).Image();
+    }
+    if (!place.Turned) {
+        DrawImage(place.Target, drawn);
         return;
     }
-    const QRect r = GetPointsBoundsRect(unrotatedOutline);
-    const double w = at(r.width());
-    const double h = at(r.height());
-    if (w <= 0 || h <= 0)
-        return;
-    const QPointF centre = location.center() * FScale;
-    QTransform transform;
-    transform.translate(centre.x(), centre.y());
-    transform.rotate(-angle);
-    transform.translate(-w / 2, -h / 2);
-    const QRectF turned = transform.mapRect(QRectF(0, 0, w, h));
-    if (!turned.intersects(QRectF(FPageRect)))
-        return;
     FPainter.save();
-    if (Outside(turned))
+    if (Outside(place.Target))
         FPainter.setClipRect(QRectF(FPageRect), Qt::IntersectClip);
-    FPainter.setTransform(transform, true);
-    FPainter.drawImage(QRectF(0, 0, w, h), picture.Image());
+    FPainter.setTransform(place.Transform, true);
+    FPainter.drawImage(QRectF(QPointF(0, 0), QSizeF(place.Size)), drawn);
     FPainter.restore();
 }
 

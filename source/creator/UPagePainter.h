@@ -13,14 +13,19 @@
 #include "platform/graphics/Color32.h"
 #include "source/drawing/UShapes.h"
 
+#include "platform/graphics/ScalingPlan.h"
+
 #include <QRect>
 #include <QRectF>
 #include <QSize>
+#include <QTransform>
+
+#include <cstddef>
+#include <unordered_map>
 
 class QImage;
 class QPainter;
 class QPainterPath;
-class TBitmap32;
 class TDrawObjLayerBase;
 
 class TPagePainter
@@ -42,9 +47,17 @@ public:
     void DrawImage(const QRectF& target, const QImage& image, const QRectF& source = QRectF());
     // The picture where DrawPictureInBox (UDrawObjGraphic.h) puts it at this scale: stretched
     // into location unturned, or scaled to the unturned outline and turned by angle about the
-    // centre of location.
+    // centre of location. A picture larger than its place at this scale is made as small with
+    // its resampler first (a page of large pictures stays as large as its print needs); one
+    // that is not is drawn as it is.
     void DrawPictureInBox(
         const TBitmap32& picture, const QRectF& location, TFloatPoints unrotatedOutline, int angle);
+    // Announces a DrawPictureInBox with the same arguments: pictures made smaller are made so
+    // side by side (RunPlan), each distinct picture once for each size. The picture must stay
+    // unchanged and alive while the painter is used.
+    void PlanPictureInBox(
+        const TBitmap32& picture, const QRectF& location, TFloatPoints unrotatedOutline, int angle);
+    void RunPlan();
     // A shape (in page pixels) filled in colour, its edges smoothed.
     void FillPath(const QPainterPath& path, TColor32 color);
     void FillRect(const QRectF& rect, TColor32 color);
@@ -53,10 +66,32 @@ public:
     void DrawAlone(const TDrawObjLayerBase& object);
 
 private:
+    // Where DrawPictureInBox puts a picture: into Target, or (Turned) into (0, 0, Size) under
+    // Transform; Size is the picture's size on the page's pixels.
+    struct TPlace
+    {
+        bool Shows = false;
+        bool Turned = false;
+        QRectF Target;
+        QSize Size;
+        QTransform Transform;
+    };
+    [[nodiscard]] TPlace PlaceOf(
+        const QRectF& location, TFloatPoints unrotatedOutline, int angle) const;
+    // Whether the picture is made smaller for a place of that size.
+    [[nodiscard]] static bool Shrinks(const TBitmap32& picture, QSize size);
+    // The picture with the same pixels planned first (itself when none).
+    [[nodiscard]] const TBitmap32& Planned(const TBitmap32& picture) const;
+
     // Whether a rectangle of the page's pixels reaches outside the page (then it is clipped).
     [[nodiscard]] bool Outside(const QRectF& rect) const;
 
     QPainter& FPainter;
     double FScale;
     QRect FPageRect;
+    TScalingPlan FPlan;
+    // The pictures planned, by a hash of their pixels and the size they are made: the first
+    // of each set of equal pictures is resampled for all of them.
+    std::unordered_multimap<std::size_t, const TBitmap32*> FPlanned;
+    std::unordered_map<const TBitmap32*, const TBitmap32*> FSameAs;
 };

@@ -326,12 +326,19 @@ void TSemioPageHelper::PaintObjects(TPagePainter& painter)
                 semio && semio->Visible())
                 (void)semio->GetSemioBitmap();
     }
+    std::vector<const TDrawObjLayerBase*> drawn;
+    for (int i = 0; i < FLayers.Count(); ++i)
+        if (const auto* object = dynamic_cast<const TDrawObjLayerBase*>(&FLayers.Items(i));
+            object && object->Visible())
+            drawn.push_back(object);
     try {
+        // The pictures that objects print smaller are made so side by side first.
+        for (const TDrawObjLayerBase* object : drawn)
+            object->PlanPaintInto(painter);
+        painter.RunPlan();
         // Back to front, each object over those before it.
-        for (int i = 0; i < FLayers.Count(); ++i)
-            if (const auto* object = dynamic_cast<const TDrawObjLayerBase*>(&FLayers.Items(i));
-                object && object->Visible())
-                object->PaintInto(painter);
+        for (const TDrawObjLayerBase* object : drawn)
+            object->PaintInto(painter);
     } catch (const std::exception&) {
         // As a picture of the page shows it: a page that cannot be drawn is black.
         painter.FillRect(painter.PageRect(), clBlack32);
