@@ -90,7 +90,9 @@ TPagePainter::TPlace TPagePainter::PlaceOf(
     if (angle == 0) {
         place.Target = QRectF(QPointF(at(location.left()), at(location.top())),
             QPointF(at(location.right()), at(location.bottom())));
-        place.Size = place.Target.size().toSize();
+        // Made smaller, the picture takes the place's size wherever it stands (its edges
+        // rounded apart may make it a pixel larger or smaller): equal pictures stay equal.
+        place.Size = QSize(int(at(location.width())), int(at(location.height())));
         place.Shows = !place.Target.isEmpty() && place.Target.intersects(QRectF(FPageRect));
         return place;
     }

@@ -67,7 +67,7 @@ public:
 
 private:
     // Where DrawPictureInBox puts a picture: into Target, or (Turned) into (0, 0, Size) under
-    // Transform; Size is the picture's size on the page's pixels.
+    // Transform; Size is the size a picture is made smaller to.
     struct TPlace
     {
         bool Shows = false;

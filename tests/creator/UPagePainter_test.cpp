@@ -114,40 +114,56 @@ void ExpectSameBox(const QRect& printed, const QRect& pictured, double dotsPerIn
 
 TEST_F(PagePrintTest, APageOfItemsSharingFewPicturesKeepsEachPictureOnce)
 {
-    TSemioPageHelperImage helper;
-    SetPaper(helper, pA4, poPortrait);
     // 100 items in 10 rows, showing 5 pictures of noise between them (noise hardly packs: a
     // picture of the page holding them resampled would be large), and one text box.
     constexpr int Distinct = 5;
     constexpr int Side = 90;
-    for (int i = 0; i < 100; ++i)
-        AddPhoto(helper, Noise(64, std::uint32_t(i % Distinct)),
-            QRectF(50 + (i % 10) * (Side + 5), 100 + (i / 10) * (Side + 5), Side, Side));
-    auto& text = helper.Layers().Add<TDrawObjRectangle>();
-    text.Position(QRectF(100, 1200, 600, 120), 0);
-    text.SetFillColor(Color32FromRaw(0xFFFFFF00u));
-    text.SetText(u"Words"_s);
+    // A place of the items at the print resolution, in pixels.
+    const int placed = int(std::lround(
+        Side * PagePrintScale(QSize(1050, 1485), QRectF(0, 0, 2100, 2970), TPageDocument())));
+    struct TCase
+    {
+        const char* Name;
+        int PictureSide;
+        // The side of the pictures the document keeps.
+        int KeptSide;
+    };
+    const TCase cases[] = {
+        { "smaller than its place: as it is", 64, 64 },
+        { "larger: as small as its place at the print resolution", 400, placed },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSemioPageHelperImage helper;
+        SetPaper(helper, pA4, poPortrait);
+        for (int i = 0; i < 100; ++i)
+            AddPhoto(helper, Noise(c.PictureSide, std::uint32_t(i % Distinct)),
+                QRectF(50 + (i % 10) * (Side + 5), 100 + (i / 10) * (Side + 5), Side, Side));
+        auto& text = helper.Layers().Add<TDrawObjRectangle>();
+        text.Position(QRectF(100, 1200, 600, 120), 0);
+        text.SetFillColor(Color32FromRaw(0xFFFFFF00u));
+        text.SetText(u"Words"_s);
 
-    TPageDocument document;
-    document.SetPaperType(pA4);
-    helper.Print(document, true);
-    ASSERT_EQ(document.PageCount(), 1);
-    // The items' pictures as they are, each once, and the text box's own picture.
-    const TRecordedPictures& pictures = document.Pictures();
-    EXPECT_EQ(pictures.Count(), Distinct + 1);
-    int itemPictures = 0;
-    for (int id = 0; id < pictures.Count(); ++id)
-        itemPictures += pictures.Picture(id).size() == QSize(64, 64);
-    EXPECT_EQ(itemPictures, Distinct);
+        TPageDocument document;
+        document.SetPaperType(pA4);
+        helper.Print(document, true);
+        ASSERT_EQ(document.PageCount(), 1);
+        // The items' pictures, each once, and the text box's own picture.
+        const TRecordedPictures& pictures = document.Pictures();
+        EXPECT_EQ(pictures.Count(), Distinct + 1);
+        int itemPictures = 0;
+        for (int id = 0; id < pictures.Count(); ++id)
+            itemPictures += pictures.Picture(id).size() == QSize(c.KeptSide, c.KeptSide);
+        EXPECT_EQ(itemPictures, Distinct);
 
-    // The PDF holds those pictures, not the page's picture at the print resolution.
-    QTemporaryDir dir;
-    const QString file = dir.filePath(u"page.pdf"_s);
-    SaveAsPDF(document, file);
-    const double itemPixels = std::pow(Side * PagePrintPixelsPerInch / WorkspacePixelsPerInch, 2);
-    const double resampledBytes = 100 * itemPixels * 3;
-    EXPECT_GT(QFileInfo(file).size(), 0);
-    EXPECT_LT(double(QFileInfo(file).size()), resampledBytes / 4);
+        // The PDF holds those pictures, not the page's picture at the print resolution.
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"page.pdf"_s);
+        SaveAsPDF(document, file);
+        const double resampledBytes = 100.0 * placed * placed * 3;
+        EXPECT_GT(QFileInfo(file).size(), 0);
+        EXPECT_LT(double(QFileInfo(file).size()), resampledBytes / 4);
+    }
 }
 
 TEST_F(PagePrintTest, ObjectsPrintedOverOthersHideThemWhereTheyCoverThem)
