@@ -5,15 +5,15 @@
 // at that scale (the picture TSemioPageHelper::RenderAtScale makes, Scale() of them to a
 // workspace pixel); the painter maps them onto the paper.
 //
-// A picture drawn here goes into the printed page as it is, not resampled into a picture of
-// the whole page: the page's document keeps a picture that several objects show once, and a
-// PDF stores it once. An object with no way of its own is drawn alone, by its DrawTo at the
-// print scale, into a see-through picture of the part of the page it covers.
+// A picture drawn here goes into the printed page on its own, not into a picture of the whole
+// page: as it is, or made as small as its place at the print scale where it is larger. Equal
+// pictures stay equal, so the page's document keeps a picture that several objects show once,
+// and a PDF stores it once. An object with no way of its own is drawn alone, by its DrawTo at
+// the print scale, into a see-through picture of the part of the page it covers.
 
 #include "platform/graphics/Color32.h"
-#include "source/drawing/UShapes.h"
-
 #include "platform/graphics/ScalingPlan.h"
+#include "source/drawing/UShapes.h"
 
 #include <QRect>
 #include <QRectF>

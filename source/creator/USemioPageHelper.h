@@ -143,8 +143,9 @@ public:
 
     // The page on a new page of the document, centred, shrunk to fit (never enlarged), where
     // its picture at PagePrintPixelsPerInch (RenderAtScale) puts everything: each visible
-    // object printed in turn, back to front (TDrawObjLayerBase::PaintInto), its pictures kept
-    // without lossy compression, a picture several objects show once. With forPreview the
+    // object printed in turn, back to front (TDrawObjLayerBase::PaintInto), its pictures no
+    // larger than that resolution needs and kept without lossy compression, a picture several
+    // objects show once (TPagePainter). With forPreview the
     // document is cleared first and the page ended here, without it the page stays open for
     // the caller.
     void Print(TPageDocument& preview, bool forPreview);
