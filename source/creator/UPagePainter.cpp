@@ -3,6 +3,7 @@
 #include "source/creator/UDrawObjLayers.h"
 
 #include "platform/graphics/Bitmap32.h"
+#include "platform/graphics/ResampleCache.h"
 #include "platform/graphics/Resampler.h"
 #include "source/foundation/UDelphi.h"
 
@@ -169,10 +170,15 @@ void TPagePainter::DrawPictureInBox(
         const int w = place.Size.width();
         const int h = place.Size.height();
         const TBitmap32& same = Planned(picture);
-        if (const TBitmap32* scaled = FPlan.Find(same, same.BoundsRect(), w, h))
-            drawn = scaled->Image();
+        const TBitmap32* ready = FPlan.Find(same, same.BoundsRect(), w, h);
+        // The pages of one print take a picture made smaller for an earlier page again.
+        TResampleCache* cache = TResampleCache::Current();
+        if (cache && TResampleCache::Keeps(same.BoundsRect()))
+            drawn = cache->Scaled(same, same.BoundsRect(), w, h, same.Resampler(), ready).Image();
+        else if (ready)
+            drawn = ready->Image();
         else
-            drawn = Resample(picture, picture.BoundsRect(), w, h, picture.Resampler()).Image();
+            drawn = Resample(same, same.BoundsRect(), w, h, same.Resampler()).Image();
     }
     if (!place.Turned) {
         DrawImage(place.Target, drawn);
