@@ -320,12 +320,20 @@ void TText32::Draw(TBitmap32& bitmap, const QRectF& rect, const QString& text,
     const TTrueTypeFont& font, TColor32 color, TTextAlignH alignH, TTextAlignV alignV,
     bool forceWordBreak) const
 {
-    if (bitmap.Empty() || text.isEmpty() || rect.isEmpty() || !FiniteRect(rect))
+    if (bitmap.Empty())
         return;
+    const QPainterPath path = Path(rect, text, font, alignH, alignV, forceWordBreak);
+    FillPath(bitmap, path, color, FAngle == 0 ? &rect : nullptr);
+}
+
+QPainterPath TText32::Path(const QRectF& rect, const QString& text, const TTrueTypeFont& font,
+    TTextAlignH alignH, TTextAlignV alignV, bool forceWordBreak) const
+{
+    if (text.isEmpty() || rect.isEmpty() || !FiniteRect(rect))
+        return {};
     const std::vector<TRun> runs
         = PlaceText(rect, text, font.Font(), alignH, alignV, true, forceWordBreak);
-    const QPainterPath path = TurnAbout(rect.center(), FAngle).map(RunsPath(runs, font.Font()));
-    FillPath(bitmap, path, color, FAngle == 0 ? &rect : nullptr);
+    return TurnAbout(rect.center(), FAngle).map(RunsPath(runs, font.Font()));
 }
 
 TGlyphOutlines TText32::GetEx(const QRectF& rect, const QString& text, const TTrueTypeFont& font,

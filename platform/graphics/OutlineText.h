@@ -8,6 +8,7 @@
 #include "platform/graphics/Bitmap32.h"
 
 #include <QFont>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -104,6 +105,11 @@ public:
     void Draw(TBitmap32& bitmap, const QRectF& rect, const QString& text, const TTrueTypeFont& font,
         TColor32 color, TTextAlignH alignH, TTextAlignV alignV, bool forceWordBreak) const;
 
+    // The outline that Draw with the same arguments fills (turned by the angle), for drawing
+    // the text as a shape on another device; empty where Draw draws nothing.
+    [[nodiscard]] QPainterPath Path(const QRectF& rect, const QString& text,
+        const TTrueTypeFont& font, TTextAlignH alignH, TTextAlignV alignV,
+        bool forceWordBreak) const;
     // The glyph outlines of a text laid out in rect as Draw lays it out.
     [[nodiscard]] TGlyphOutlines GetEx(const QRectF& rect, const QString& text,
         const TTrueTypeFont& font, TTextAlignH alignH, TTextAlignV alignV,

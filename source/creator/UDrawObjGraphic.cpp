@@ -1,5 +1,7 @@
 #include "source/creator/UDrawObjGraphic.h"
 
+#include "source/creator/UPagePainter.h"
+
 #include "platform/graphics/Resampler.h"
 #include "platform/graphics/ScalingPlan.h"
 #include "source/foundation/UDelphi.h"
@@ -412,6 +414,24 @@ void TDrawObjGraphic::PlanScaling(
         return;
     PlanPictureInBox(plan, bitmap, FilledPicture(), Location(), UnrotatedOutline(), FAngle, offset,
         scalingFactor);
+}
+
+void TDrawObjGraphic::PaintInto(TPagePainter& painter) const
+{
+    if (FPic.Empty()) {
+        // What shows without a picture is the screen's business: drawn as DrawTo draws it.
+        TDrawObjLayerBase::PaintInto(painter);
+        return;
+    }
+    if (UnrotatedOutline().empty())
+        return;
+    painter.DrawPictureInBox(FilledPicture(), Location(), UnrotatedOutline(), FAngle);
+}
+
+void TDrawObjGraphic::PlanPaintInto(TPagePainter& painter) const
+{
+    if (!FPic.Empty() && !UnrotatedOutline().empty())
+        painter.PlanPictureInBox(FilledPicture(), Location(), UnrotatedOutline(), FAngle);
 }
 
 void TDrawObjGraphic::DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const

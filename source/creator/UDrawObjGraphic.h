@@ -94,6 +94,9 @@ public:
     void DrawTo(TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const override;
     void PlanScaling(TScalingPlan& plan, const TBitmap32& bitmap, const QPointF& offset,
         double scalingFactor) const override;
+    // The picture itself in its box: a page that shows it several times keeps it once.
+    void PaintInto(TPagePainter& painter) const override;
+    void PlanPaintInto(TPagePainter& painter) const override;
     void DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const override;
 
     [[nodiscard]] const TBitmap32* StorePicture() const override { return &FPic; }

@@ -1,5 +1,7 @@
 #include "source/creator/UDrawObjLayers.h"
 
+#include "source/creator/UPagePainter.h"
+
 #include "platform/graphics/OutlineText.h"
 #include "source/foundation/UDelphi.h"
 #include "source/sheets/USemioSheetItem.h"
@@ -804,6 +806,14 @@ void TDrawObjLayerBase::DrawTo(TBitmap32&, const QPointF&, double) const
 { }
 
 void TDrawObjLayerBase::PlanScaling(TScalingPlan&, const TBitmap32&, const QPointF&, double) const
+{ }
+
+void TDrawObjLayerBase::PaintInto(TPagePainter& painter) const
+{
+    painter.DrawAlone(*this);
+}
+
+void TDrawObjLayerBase::PlanPaintInto(TPagePainter&) const
 { }
 
 void TDrawObjLayerBase::PrepareToPaint()

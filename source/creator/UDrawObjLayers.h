@@ -106,6 +106,7 @@ using TArrayOfColor32 = std::vector<TColor32>;
 [[nodiscard]] int NormalizeAngle(int degrees) noexcept;
 
 class TDrawObjLayerBase;
+class TPagePainter;
 class TScalingPlan;
 
 // Called before control point index moves; the handler may change the new point.
@@ -300,6 +301,13 @@ public:
     // page can resample those of all its objects side by side first. Base: none.
     virtual void PlanScaling(TScalingPlan& plan, const TBitmap32& bitmap, const QPointF& offset,
         double scalingFactor) const;
+    // Prints the object onto a printed page at the page's print scale, as DrawTo draws it into
+    // a picture of the page at that scale. Base: drawn alone by DrawTo into a picture of its
+    // own, placed on the page.
+    virtual void PaintInto(TPagePainter& painter) const;
+    // Announces to painter the pictures PaintInto will make smaller, so that a page makes
+    // those of all its objects side by side first. Base: none.
+    virtual void PlanPaintInto(TPagePainter& painter) const;
     // The frame and the handles while a designer edits the object (viewport coordinates).
     virtual void DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const;
 

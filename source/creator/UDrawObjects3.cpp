@@ -1,5 +1,7 @@
 #include "source/creator/UDrawObjects3.h"
 
+#include "source/creator/UPagePainter.h"
+
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/symbols/USymbolCredits.h"
@@ -130,6 +132,21 @@ void TDrawObjectMetaData::DrawTo(
         return;
     }
     TDrawObjGraphic::DrawTo(bitmap, offset, scalingFactor);
+}
+
+void TDrawObjectMetaData::PaintInto(TPagePainter& painter) const
+{
+    if (Pic().Empty()) {
+        painter.FillRect(painter.PageRect(), BackgroundColor32());
+        return;
+    }
+    TDrawObjGraphic::PaintInto(painter);
+}
+
+void TDrawObjectMetaData::PlanPaintInto(TPagePainter& painter) const
+{
+    if (!Pic().Empty())
+        TDrawObjGraphic::PlanPaintInto(painter);
 }
 
 bool TDrawObjectMetaData::HitTest(const QPointF&) const

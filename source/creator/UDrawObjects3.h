@@ -62,6 +62,9 @@ public:
 
     // Without a picture the whole target is cleared to BackgroundColor32.
     void DrawTo(TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const override;
+    // Without a picture the page is filled with BackgroundColor32.
+    void PaintInto(TPagePainter& painter) const override;
+    void PlanPaintInto(TPagePainter& painter) const override;
     [[nodiscard]] bool HitTest(const QPointF& viewportPoint) const override;
     // Goes to the back of the collection.
     void Added() override;

@@ -2,6 +2,7 @@
 
 #include "source/creator/UDrawObjGraphic.h"
 #include "source/creator/UDrawObjects3.h"
+#include "source/creator/UPagePainter.h"
 
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/graphics/UBitmap32Ops.h"
@@ -855,15 +856,15 @@ void TDrawObjectsSemio::DrawTo(TBitmap32& bitmap, const QPointF& offset, double 
     DrawNameLinesTo(bitmap, offset, scalingFactor);
 }
 
-void TDrawObjectsSemio::DrawNameLinesTo(
-    TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const
+std::optional<TDrawObjectsSemio::TNameLinesPlace> TDrawObjectsSemio::NameLinesPlace(
+    const QPointF& offset, double scalingFactor) const
 {
-    if (FLinesApart.empty() || FSemioBitmap->Empty() || bitmap.Empty())
-        return;
+    if (FLinesApart.empty() || FSemioBitmap->Empty())
+        return std::nullopt;
     const QRectF box = GetPointsBoundsFloatRect(UnrotatedOutline());
     const QRectF band = NameBandBox();
     if (box.width() <= 0 || band.isEmpty())
-        return;
+        return std::nullopt;
     // The name's size in pixels of the semio bitmap, in pixels of the bitmap drawn into.
     const double perBitmapPixel = box.width() * scalingFactor / FSemioBitmap->Width();
     QRectF target((band.topLeft() - offset) * scalingFactor, band.size() * scalingFactor);
@@ -871,10 +872,41 @@ void TDrawObjectsSemio::DrawNameLinesTo(
         target.moveCenter(
             (RotatePoint(band.center(), RotationPoint(), FAngle * std::numbers::pi / 180) - offset)
             * scalingFactor);
+    return TNameLinesPlace { target, FNameScale * NameSizeShare() * perBitmapPixel };
+}
+
+void TDrawObjectsSemio::DrawNameLinesTo(
+    TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const
+{
+    if (bitmap.Empty())
+        return;
+    const std::optional<TNameLinesPlace> place = NameLinesPlace(offset, scalingFactor);
+    if (!place)
+        return;
     // A name above its picture starts where the print starts it; one below ends where the
     // print ends it.
-    DrawNameBandLines(bitmap, target, FLinesApart, Font().ToFontData(),
-        FNameScale * NameSizeShare() * perBitmapPixel, FAngle, FPrintSemioNames == pnAboveSymbol);
+    DrawNameBandLines(bitmap, place->Band, FLinesApart, Font().ToFontData(), place->SizeScale,
+        FAngle, FPrintSemioNames == pnAboveSymbol);
+}
+
+void TDrawObjectsSemio::PlanPaintInto(TPagePainter& painter) const
+{
+    if (FRendered && !UnrotatedOutline().empty())
+        painter.PlanPictureInBox(*FSemioBitmap, Location(), UnrotatedOutline(), FAngle);
+}
+
+void TDrawObjectsSemio::PaintInto(TPagePainter& painter) const
+{
+    if (!FRendered || UnrotatedOutline().empty())
+        return;
+    painter.DrawPictureInBox(*FSemioBitmap, Location(), UnrotatedOutline(), FAngle);
+    const std::optional<TNameLinesPlace> place = NameLinesPlace(QPointF(0, 0), painter.Scale());
+    if (!place)
+        return;
+    const TFontData font = Font().ToFontData();
+    painter.FillPath(NameBandLinesPath(place->Band, FLinesApart, font, place->SizeScale, FAngle,
+                         FPrintSemioNames == pnAboveSymbol),
+        NameBandLinesColor(font));
 }
 
 void TDrawObjectsSemio::KeepWithinBitmapLimit(QSize grown)

@@ -204,6 +204,10 @@ public:
     void DrawTo(TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const override;
     void PlanScaling(TScalingPlan& plan, const TBitmap32& bitmap, const QPointF& offset,
         double scalingFactor) const override;
+    // The semio bitmap itself in the box (a page of items that share a picture keeps it once)
+    // and a name drawn apart as the outlines of its letters.
+    void PaintInto(TPagePainter& painter) const override;
+    void PlanPaintInto(TPagePainter& painter) const override;
     void DrawDesigner(const IDrawObjDesigner& designer, TBitmap32& buffer) const override;
 
 protected:
@@ -273,6 +277,16 @@ private:
     // shaped to them: such a name is drawn where the object is drawn, at the resolution it is
     // drawn at, not into the semio bitmap.
     [[nodiscard]] std::optional<std::vector<QString>> LinesDrawnApart() const;
+    // Where the name's stored lines are drawn in a picture the object is drawn into (page point
+    // offset at its origin, every size times scalingFactor), and the size they are drawn at
+    // (times their font's); none when there are no such lines.
+    struct TNameLinesPlace
+    {
+        QRectF Band;
+        double SizeScale = 1;
+    };
+    [[nodiscard]] std::optional<TNameLinesPlace> NameLinesPlace(
+        const QPointF& offset, double scalingFactor) const;
     // Draws the name's stored lines into a bitmap the object is drawn into.
     void DrawNameLinesTo(TBitmap32& bitmap, const QPointF& offset, double scalingFactor) const;
     // Makes the rendered picture smaller when, grown to that size by its name's band, it would

@@ -545,7 +545,8 @@ void TSemioPage::Print(TPageDocument& preview, bool)
     // document clear it once themselves.
     FlushEditor(false);
     if (!PageMem().isEmpty()) {
-        // The objects are drawn at the print resolution: lines and letters stay sharp.
+        // The objects are printed one by one: lines and letters stay sharp, and a picture
+        // that many items show goes into the document once.
         TSemioPageHelperImage helper;
         (void)helper.LoadSemioPageIntoImage(*this);
         if (helper.Layers().Count() > 0) {

@@ -11,6 +11,7 @@
 #include "source/creator/UDrawObjGraphic.h"
 #include "source/creator/UDrawObjIcon.h"
 #include "source/creator/UDrawObjectsSemioKinds.h"
+#include "source/creator/UPagePainter.h"
 #include "source/creator/USemioPage.h"
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/graphics/UBitmap32Ops.h"
@@ -313,34 +314,65 @@ double PagePrintScale(QSize workspace, const QRectF& target, const TPageDocument
     return std::max(scale, 1.0);
 }
 
-void TSemioPageHelper::Print(TPageDocument& preview, bool forPreview)
+void TSemioPageHelper::PaintObjects(TPagePainter& painter)
 {
-    TPagePrintPictures pictures;
-    Print(preview, forPreview, pictures);
+    // Empty slots are editing guides: they are never printed.
+    const TEmptySlotsHidden slotsHidden(FLayers);
+    {
+        // Semio objects render their items before they are first drawn: those read from a
+        // store and those a sheet filled in. Items that show one picture decode it once.
+        const TUseSymbolFileCache decoded;
+        for (int i = 0; i < FLayers.Count(); ++i)
+            if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(&FLayers.Items(i));
+                semio && semio->Visible())
+                (void)semio->GetSemioBitmap();
+    }
+    std::vector<const TDrawObjLayerBase*> drawn;
+    for (int i = 0; i < FLayers.Count(); ++i)
+        if (const auto* object = dynamic_cast<const TDrawObjLayerBase*>(&FLayers.Items(i));
+            object && object->Visible())
+            drawn.push_back(object);
+    try {
+        // The pictures that objects print smaller are made so side by side first.
+        for (const TDrawObjLayerBase* object : drawn)
+            object->PlanPaintInto(painter);
+        painter.RunPlan();
+        // Back to front, each object over those before it.
+        for (const TDrawObjLayerBase* object : drawn)
+            object->PaintInto(painter);
+    } catch (const std::exception&) {
+        // As a picture of the page shows it: a page that cannot be drawn is black.
+        painter.FillRect(painter.PageRect(), clBlack32);
+    }
 }
 
-void TSemioPageHelper::Print(TPageDocument& preview, bool forPreview, TPagePrintPictures& pictures)
+void TSemioPageHelper::Print(TPageDocument& preview, bool forPreview)
 {
     const QSize workspace(FWorkspaceSizeX, FWorkspaceSizeY);
     const QRectF target = PagePictureTarget(workspace, preview);
-    // The objects are drawn at the print resolution, and the picture goes into the document
-    // without lossy compression.
-    TBitmap32 bitmap = RenderAtScale(PagePrintScale(workspace, target, preview), pictures);
-    const QImage& picture = bitmap.Image();
-    if (picture.isNull())
-        return;
+    // The page in the pixels of its picture at the print resolution (RenderAtScale), which the
+    // painter maps onto the target: every object stands where that picture has it.
+    const double scale = PagePrintScale(workspace, target, preview);
+    const QSize size = FLayers.ViewBitmapSize().value_or(workspace);
+    const int width = std::max(1, int(std::ceil(size.width() * scale)));
+    const int height = std::max(1, int(std::ceil(size.height() * scale)));
     if (forPreview)
         preview.Clear();
     // What the sheet's print left out of the credit is told whenever the page prints.
     for (const QString& notice : CreditNotices())
         preview.AddNotice(notice);
     QPainter& painter = preview.BeginPage();
+    painter.save();
+    // Pictures go into the document without lossy compression.
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::LosslessImageRendering);
-    painter.drawImage(target, picture);
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / width, target.height() / height);
+    TPagePainter page(painter, scale, QSize(width, height));
+    PaintObjects(page);
+    painter.restore();
     if (forPreview)
         preview.EndPage();
-    pictures.GiveBack(std::move(bitmap));
 }
 
 // ---- TSemioPageHelperImage --------------------------------------------------------------------
@@ -1029,7 +1061,6 @@ void PrintSemioSheetThroughPage(
         document.Clear();
     const int count = sheet.SemioSheetItemCount();
     int index = 0;
-    TPagePrintPictures pictures;
     // An item that comes back on later pages (or later cards of a run) is decoded and scaled
     // to its slot once.
     const TUseSymbolFileCache decoded;
@@ -1038,7 +1069,7 @@ void PrintSemioSheetThroughPage(
         TSemioPageHelperImage helper;
         FillTemplatePage(helper, sheet, layout, index);
         helper.HideEmptySemios();
-        helper.Print(document, false, pictures);
+        helper.Print(document, false);
         document.EndPage();
     }
 }

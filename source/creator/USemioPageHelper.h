@@ -35,6 +35,7 @@ class TDrawObjectMetaData;
 class TDrawObjectsSemioEmpty;
 class TLayoutTemplatePage;
 class TPageDocument;
+class TPagePainter;
 class TSemioPage;
 class TSemioSheet;
 class TSemioSheetItem;
@@ -140,13 +141,14 @@ public:
     // Computes the size, covers it with the meta data and gives the layers that page size.
     void UpdateWorkspaceSize();
 
-    // The page on a new page of the document, centred, shrunk to fit (never enlarged), its
-    // objects drawn at PagePrintPixelsPerInch and kept without lossy compression; with
-    // forPreview the document is cleared first and the page ended here, without it the page
-    // stays open for the caller.
+    // The page on a new page of the document, centred, shrunk to fit (never enlarged), where
+    // its picture at PagePrintPixelsPerInch (RenderAtScale) puts everything: each visible
+    // object printed in turn, back to front (TDrawObjLayerBase::PaintInto), its pictures no
+    // larger than that resolution needs and kept without lossy compression, a picture several
+    // objects show once (TPagePainter). With forPreview the
+    // document is cleared first and the page ended here, without it the page stays open for
+    // the caller.
     void Print(TPageDocument& preview, bool forPreview);
-    // The same, the page drawn into a picture of pictures (the pages of one print).
-    void Print(TPageDocument& preview, bool forPreview, TPagePrintPictures& pictures);
 
     // ---- empty slots and pouring a semiosheet into them ---------------------------------------
     // Every empty slot invisible (pictures and prints never show them), or visible again.
@@ -229,6 +231,10 @@ public:
     void UpdateTitleObject(TSemioSheet* sheet);
 
 private:
+    // Every visible object of the page printed in turn (empty slots never); a page that cannot
+    // be drawn is black.
+    void PaintObjects(TPagePainter& painter);
+
     TLayerCollection& FLayers;
     TWorkspaceType FWorkspaceType;
     int FWorkspaceSizeX = SemioWorkspaceSide;

@@ -432,16 +432,20 @@ TEST_F(SemioPageTemplatesTest, APrintDecodesEachPictureOnceForAllItsPages)
     EXPECT_EQ(TSymbolFileCache::Current(), nullptr);
 }
 
-// A page printed into a PDF holds its picture at the print resolution and without lossy
-// compression: lines and letters stay sharp on paper.
+// A page printed into a PDF holds its pictures at least at the print resolution and without
+// lossy compression: lines and letters stay sharp on paper.
 TEST_F(SemioPageTemplatesTest, PrintedPagesAreSharpAndLosslessInAPdf)
 {
     if (!pdftools::Available())
         GTEST_SKIP() << "poppler-utils are missing";
+    const TColourCatalogue catalogue({ Qt::red, Qt::green });
     const auto layout = TemplatePage(3, 2);
-    const auto sheet = TextSheet(6);
+    TSemioSheet sheet;
+    sheet.SetID(TGuoidFactory::NewGuoidString());
+    for (int i = 0; i < 6; ++i)
+        sheet.AddSemio(i % 2 + 1, u"item %1"_s.arg(i), QString(), QString(), true, false);
     TPageDocument document;
-    PrintSemioSheetThroughPage(*layout, document, *sheet, true);
+    PrintSemioSheetThroughPage(*layout, document, sheet, true);
     QTemporaryDir dir;
     const QString file = dir.filePath(u"page.pdf"_s);
     SaveAsPDF(document, file);

@@ -488,14 +488,26 @@ void AddNameBandToBitmap32(TBitmap32& bitmap, const QString& title, const TFontD
         TTextAlignV::aBottom, false);
 }
 
-void DrawNameBandLines(TBitmap32& bitmap, const QRectF& band, const std::vector<QString>& lines,
-    const TFontData& font, double sizeScale, double angle, bool fromTop)
+namespace {
+
+// Where DrawNameBandLines sets a name's lines: the font at the size they are drawn at, the
+// lines as one text and the room they are laid out in. No text where nothing is drawn.
+struct TNameBandLines
 {
+    TTrueTypeFont Outline;
+    QString Text;
+    QRectF Room;
+};
+
+TNameBandLines LayNameBandLines(const QRectF& band, const std::vector<QString>& lines,
+    const TFontData& font, double sizeScale, bool fromTop)
+{
+    TNameBandLines laid;
     const bool finite = std::isfinite(band.left()) && std::isfinite(band.top())
         && std::isfinite(band.width()) && std::isfinite(band.height());
-    if (bitmap.Empty() || lines.empty() || !finite || !(band.width() > 0) || !(band.height() > 0)
-        || !(sizeScale > 0) || !std::isfinite(sizeScale))
-        return;
+    if (lines.empty() || !finite || !(band.width() > 0) || !(band.height() > 0) || !(sizeScale > 0)
+        || !std::isfinite(sizeScale))
+        return laid;
     // The lines are set as the sheet's print sets them: without kerning or other shaping, so
     // that each is as wide as printed.
     QFont face = font.ToQFont();
@@ -529,12 +541,51 @@ void DrawNameBandLines(TBitmap32& bitmap, const QRectF& band, const std::vector<
     // Room for each line on its own: the text is laid out with a wrap that must not break them.
     const double width = std::max(band.width() * BandWrapSlack, widest(metrics) + 2) + 2;
     const double height = std::max(band.height(), count * metrics.height());
-    const QRectF room(band.center().x() - width / 2, fromTop ? band.top() : band.bottom() - height,
+    laid.Room = QRectF(band.center().x() - width / 2, fromTop ? band.top() : band.bottom() - height,
         width, height);
+    laid.Outline = outline;
+    laid.Text = text.join(u'\n');
+    return laid;
+}
+
+} // namespace
+
+void DrawNameBandLines(TBitmap32& bitmap, const QRectF& band, const std::vector<QString>& lines,
+    const TFontData& font, double sizeScale, double angle, bool fromTop)
+{
+    if (bitmap.Empty())
+        return;
+    const TNameBandLines laid = LayNameBandLines(band, lines, font, sizeScale, fromTop);
+    if (laid.Text.isEmpty())
+        return;
     TText32 turned;
     turned.SetAngle(angle);
-    turned.Draw(bitmap, room, text.join(u'\n'), outline, ColorToColor32(ColorFromRaw(font.Color)),
+    turned.Draw(bitmap, laid.Room, laid.Text, laid.Outline, NameBandLinesColor(font),
         TTextAlignH::aCenter, fromTop ? TTextAlignV::aTop : TTextAlignV::aBottom, false);
+}
+
+QPainterPath NameBandLinesPath(const QRectF& band, const std::vector<QString>& lines,
+    const TFontData& font, double sizeScale, double angle, bool fromTop)
+{
+    const TNameBandLines laid = LayNameBandLines(band, lines, font, sizeScale, fromTop);
+    if (laid.Text.isEmpty())
+        return {};
+    TText32 turned;
+    turned.SetAngle(angle);
+    QPainterPath path = turned.Path(laid.Room, laid.Text, laid.Outline, TTextAlignH::aCenter,
+        fromTop ? TTextAlignV::aTop : TTextAlignV::aBottom, false);
+    if (angle == 0 && !laid.Room.contains(path.boundingRect())) {
+        // Upright lines are cut at their room as the bitmap's drawing cuts them.
+        QPainterPath room;
+        room.addRect(laid.Room);
+        path = path.intersected(room);
+    }
+    return path;
+}
+
+TColor32 NameBandLinesColor(const TFontData& font)
+{
+    return ColorToColor32(ColorFromRaw(font.Color));
 }
 
 void BuildRoundRectPoints(const QRectF& rect, double radius, std::vector<QPointF>& points)

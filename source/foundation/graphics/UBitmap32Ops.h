@@ -10,6 +10,7 @@
 #include "platform/graphics/Color32.h"
 #include "source/foundation/graphics/UPrintSemioNames.h"
 
+#include <QPainterPath>
 #include <QPoint>
 #include <QPointF>
 #include <QRectF>
@@ -106,6 +107,12 @@ void AddNameBandToBitmap32(TBitmap32& bitmap, const QString& title, const TFontD
 // the band's centre.
 void DrawNameBandLines(TBitmap32& bitmap, const QRectF& band, const std::vector<QString>& lines,
     const TFontData& font, double sizeScale, double angle = 0, bool fromTop = false);
+// The outline of the letters DrawNameBandLines with the same arguments fills (in the font's
+// colour, NameBandLinesColor), for drawing the name as a shape onto any device; empty where it
+// draws nothing.
+[[nodiscard]] QPainterPath NameBandLinesPath(const QRectF& band, const std::vector<QString>& lines,
+    const TFontData& font, double sizeScale, double angle = 0, bool fromTop = false);
+[[nodiscard]] TColor32 NameBandLinesColor(const TFontData& font);
 
 // The outline of a rectangle with rounded corners: four quarter arcs on the ellipses inscribed
 // in the radius x radius squares in the corners, bottom-left, bottom-right, top-right,
