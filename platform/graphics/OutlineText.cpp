@@ -336,6 +336,22 @@ QPainterPath TText32::Path(const QRectF& rect, const QString& text, const TTrueT
     return TurnAbout(rect.center(), FAngle).map(RunsPath(runs, font.Font()));
 }
 
+std::vector<TText32::TLine> TText32::Lines(const QRectF& rect, const QString& text,
+    const TTrueTypeFont& font, TTextAlignH alignH, TTextAlignV alignV, bool forceWordBreak) const
+{
+    std::vector<TLine> lines;
+    if (text.isEmpty() || rect.isEmpty() || !FiniteRect(rect))
+        return lines;
+    for (const TRun& run : PlaceText(rect, text, font.Font(), alignH, alignV, true, forceWordBreak))
+        lines.push_back({ run.Origin, run.Text });
+    return lines;
+}
+
+QTransform TText32::Turn(const QRectF& rect) const
+{
+    return TurnAbout(rect.center(), FAngle);
+}
+
 TGlyphOutlines TText32::GetEx(const QRectF& rect, const QString& text, const TTrueTypeFont& font,
     TTextAlignH alignH, TTextAlignV alignV, bool forceWordBreak) const
 {

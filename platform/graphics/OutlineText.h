@@ -12,6 +12,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 
 #include <vector>
 
@@ -110,6 +111,19 @@ public:
     [[nodiscard]] QPainterPath Path(const QRectF& rect, const QString& text,
         const TTrueTypeFont& font, TTextAlignH alignH, TTextAlignV alignV,
         bool forceWordBreak) const;
+    // The lines Draw with the same arguments draws, as text: each line's characters and the
+    // point where its baseline starts, before Turn(rect) turns them. A device that keeps text (a
+    // PDF) stores a line in a few bytes a letter where its outlines take hundreds.
+    struct TLine
+    {
+        QPointF Origin;
+        QString Text;
+    };
+    [[nodiscard]] std::vector<TLine> Lines(const QRectF& rect, const QString& text,
+        const TTrueTypeFont& font, TTextAlignH alignH, TTextAlignV alignV,
+        bool forceWordBreak) const;
+    // What turns the lines laid out in rect by the angle.
+    [[nodiscard]] QTransform Turn(const QRectF& rect) const;
     // The glyph outlines of a text laid out in rect as Draw lays it out.
     [[nodiscard]] TGlyphOutlines GetEx(const QRectF& rect, const QString& text,
         const TTrueTypeFont& font, TTextAlignH alignH, TTextAlignV alignV,

@@ -903,10 +903,18 @@ void TDrawObjectsSemio::PaintInto(TPagePainter& painter) const
     const std::optional<TNameLinesPlace> place = NameLinesPlace(QPointF(0, 0), painter.Scale());
     if (!place)
         return;
+    // The name as text, as the sheet's print sets it: a PDF keeps it in a few bytes a letter.
     const TFontData font = Font().ToFontData();
-    painter.FillPath(NameBandLinesPath(place->Band, FLinesApart, font, place->SizeScale, FAngle,
-                         FPrintSemioNames == pnAboveSymbol),
-        NameBandLinesColor(font));
+    const QRectF band = place->Band;
+    const QRectF reach = QTransform()
+                             .translate(band.center().x(), band.center().y())
+                             .rotate(FAngle)
+                             .translate(-band.center().x(), -band.center().y())
+                             .mapRect(band);
+    painter.DrawText(reach, [&](QPainter& device) {
+        DrawNameBandLinesText(device, band, FLinesApart, font, place->SizeScale, FAngle,
+            FPrintSemioNames == pnAboveSymbol);
+    });
 }
 
 void TDrawObjectsSemio::KeepWithinBitmapLimit(QSize grown)

@@ -10,7 +10,6 @@
 #include <QHashFunctions>
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTransform>
 
 #include <algorithm>
@@ -192,17 +191,12 @@ void TPagePainter::DrawPictureInBox(
     FPainter.restore();
 }
 
-void TPagePainter::FillPath(const QPainterPath& path, TColor32 color)
+void TPagePainter::DrawText(const QRectF& bounds, const std::function<void(QPainter&)>& draw)
 {
-    if (path.isEmpty() || AlphaComponent(color) == 0)
-        return;
     FPainter.save();
-    if (Outside(path.boundingRect()))
+    if (Outside(bounds))
         FPainter.setClipRect(QRectF(FPageRect), Qt::IntersectClip);
-    FPainter.setRenderHint(QPainter::Antialiasing);
-    FPainter.setPen(Qt::NoPen);
-    FPainter.setBrush(QColor::fromRgba(Raw(color)));
-    FPainter.drawPath(path);
+    draw(FPainter);
     FPainter.restore();
 }
 

@@ -21,11 +21,11 @@
 #include <QTransform>
 
 #include <cstddef>
+#include <functional>
 #include <unordered_map>
 
 class QImage;
 class QPainter;
-class QPainterPath;
 class TDrawObjLayerBase;
 
 class TPagePainter
@@ -58,9 +58,10 @@ public:
     void PlanPictureInBox(
         const TBitmap32& picture, const QRectF& location, TFloatPoints unrotatedOutline, int angle);
     void RunPlan();
-    // A shape (in page pixels) filled in colour, its edges smoothed.
-    void FillPath(const QPainterPath& path, TColor32 color);
     void FillRect(const QRectF& rect, TColor32 color);
+    // Text drawn by draw onto the painter (in page pixels), cut at the page where bounds, the
+    // place it keeps to, reaches beyond it.
+    void DrawText(const QRectF& bounds, const std::function<void(QPainter&)>& draw);
     // The object drawn alone by its DrawTo at the scale, exactly as into a picture of the whole
     // page, into a see-through picture of the part it covers (cut to its ink), placed there.
     void DrawAlone(const TDrawObjLayerBase& object);

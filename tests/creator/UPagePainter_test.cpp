@@ -5,6 +5,7 @@
 #include "source/creator/UPagePainter.h"
 
 #include "platform/print/PageDocument.h"
+#include "platform/print/PageRecording.h"
 #include "platform/print/PageOutput.h"
 #include "platform/print/RecordedPictures.h"
 #include "source/creator/UDrawObjShapes.h"
@@ -239,6 +240,14 @@ TEST_F(PagePrintTest, TurnedAndNamedItemsPrintWhereThePagesPictureHasThem)
         if (c.Names != pnNone && c.Angle % 90 == 0) {
             EXPECT_FALSE(picture.contains(dark)); // the name beside the picture
         }
+        // The name's lines go into the page as text, as the sheet's print sets names: a PDF
+        // keeps them in a few bytes a letter where their outlines take hundreds.
+        QStringList texts;
+        for (const TPageMark& mark : document.Page(0).Marks())
+            if (mark.Kind == TPageMark::mkText)
+                texts.append(mark.Text);
+        EXPECT_EQ(
+            texts, c.Names == pnNone ? QStringList() : QStringList({ u"Named"_s, u"Item"_s }));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "source/foundation/graphics/UNameWrap.h"
 
 #include <QFontMetricsF>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -564,28 +565,34 @@ void DrawNameBandLines(TBitmap32& bitmap, const QRectF& band, const std::vector<
         TTextAlignH::aCenter, fromTop ? TTextAlignV::aTop : TTextAlignV::aBottom, false);
 }
 
-QPainterPath NameBandLinesPath(const QRectF& band, const std::vector<QString>& lines,
-    const TFontData& font, double sizeScale, double angle, bool fromTop)
-{
-    const TNameBandLines laid = LayNameBandLines(band, lines, font, sizeScale, fromTop);
-    if (laid.Text.isEmpty())
-        return {};
-    TText32 turned;
-    turned.SetAngle(angle);
-    QPainterPath path = turned.Path(laid.Room, laid.Text, laid.Outline, TTextAlignH::aCenter,
-        fromTop ? TTextAlignV::aTop : TTextAlignV::aBottom, false);
-    if (angle == 0 && !laid.Room.contains(path.boundingRect())) {
-        // Upright lines are cut at their room as the bitmap's drawing cuts them.
-        QPainterPath room;
-        room.addRect(laid.Room);
-        path = path.intersected(room);
-    }
-    return path;
-}
-
 TColor32 NameBandLinesColor(const TFontData& font)
 {
     return ColorToColor32(ColorFromRaw(font.Color));
+}
+
+void DrawNameBandLinesText(QPainter& painter, const QRectF& band, const std::vector<QString>& lines,
+    const TFontData& font, double sizeScale, double angle, bool fromTop)
+{
+    const TNameBandLines laid = LayNameBandLines(band, lines, font, sizeScale, fromTop);
+    const TColor32 color = NameBandLinesColor(font);
+    if (laid.Text.isEmpty() || AlphaComponent(color) == 0)
+        return;
+    TText32 turned;
+    turned.SetAngle(angle);
+    const std::vector<TText32::TLine> placed = turned.Lines(laid.Room, laid.Text, laid.Outline,
+        TTextAlignH::aCenter, fromTop ? TTextAlignV::aTop : TTextAlignV::aBottom, false);
+    if (placed.empty())
+        return;
+    painter.save();
+    if (angle == 0)
+        painter.setClipRect(laid.Room, Qt::IntersectClip);
+    painter.setWorldTransform(turned.Turn(laid.Room), true);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor::fromRgba(Raw(color)));
+    painter.setFont(laid.Outline.Font());
+    for (const TText32::TLine& line : placed)
+        painter.drawText(line.Origin, line.Text);
+    painter.restore();
 }
 
 void BuildRoundRectPoints(const QRectF& rect, double radius, std::vector<QPointF>& points)

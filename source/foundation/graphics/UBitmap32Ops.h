@@ -19,6 +19,8 @@
 #include <optional>
 #include <vector>
 
+class QPainter;
+
 struct TFontData;
 
 // Fills the 4-connected region around (x, y) whose pixels match the start pixel with
@@ -107,12 +109,13 @@ void AddNameBandToBitmap32(TBitmap32& bitmap, const QString& title, const TFontD
 // the band's centre.
 void DrawNameBandLines(TBitmap32& bitmap, const QRectF& band, const std::vector<QString>& lines,
     const TFontData& font, double sizeScale, double angle = 0, bool fromTop = false);
-// The outline of the letters DrawNameBandLines with the same arguments fills (in the font's
-// colour, NameBandLinesColor), for drawing the name as a shape onto any device; empty where it
-// draws nothing.
-[[nodiscard]] QPainterPath NameBandLinesPath(const QRectF& band, const std::vector<QString>& lines,
-    const TFontData& font, double sizeScale, double angle = 0, bool fromTop = false);
+// The colour DrawNameBandLines draws the lines in.
 [[nodiscard]] TColor32 NameBandLinesColor(const TFontData& font);
+// The lines DrawNameBandLines with the same arguments draws, drawn as text onto a painter (a PDF
+// keeps them in a few bytes a letter); upright lines are cut at their room as the bitmap's
+// drawing cuts them.
+void DrawNameBandLinesText(QPainter& painter, const QRectF& band, const std::vector<QString>& lines,
+    const TFontData& font, double sizeScale, double angle = 0, bool fromTop = false);
 
 // The outline of a rectangle with rounded corners: four quarter arcs on the ellipses inscribed
 // in the radius x radius squares in the corners, bottom-left, bottom-right, top-right,
