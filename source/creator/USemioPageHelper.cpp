@@ -265,17 +265,7 @@ TBitmap32 TSemioPageHelper::RenderAtScale(double scale, TPagePrintPictures& pict
     TBitmap32 bitmap = pictures.Picture(width, height);
     // Empty slots are editing guides: they are never drawn into a picture or a print.
     const TEmptySlotsHidden slotsHidden(FLayers);
-    // Semio objects render their items before they are first drawn: those read from a store
-    // and those a sheet filled in.
-    for (int i = 0; i < FLayers.Count(); ++i)
-        if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(&FLayers.Items(i));
-            semio && semio->Visible())
-            (void)semio->GetSemioBitmap();
-    std::vector<const TDrawObjLayerBase*> drawn;
-    for (int i = 0; i < FLayers.Count(); ++i)
-        if (const auto* object = dynamic_cast<const TDrawObjLayerBase*>(&FLayers.Items(i));
-            object && object->Visible())
-            drawn.push_back(object);
+    const std::vector<const TDrawObjLayerBase*> drawn = RenderedVisibleObjects();
     // Meta data without a picture of its own sets every pixel to the page's background: a
     // page that it is drawn onto first needs no clearing (a page at the print resolution
     // takes tens of megabytes).
@@ -314,24 +304,28 @@ double PagePrintScale(QSize workspace, const QRectF& target, const TPageDocument
     return std::max(scale, 1.0);
 }
 
-void TSemioPageHelper::PaintObjects(TPagePainter& painter)
+std::vector<const TDrawObjLayerBase*> TSemioPageHelper::RenderedVisibleObjects()
 {
-    // Empty slots are editing guides: they are never printed.
-    const TEmptySlotsHidden slotsHidden(FLayers);
     {
-        // Semio objects render their items before they are first drawn: those read from a
-        // store and those a sheet filled in. Items that show one picture decode it once.
         const TUseSymbolFileCache decoded;
         for (int i = 0; i < FLayers.Count(); ++i)
             if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(&FLayers.Items(i));
                 semio && semio->Visible())
                 (void)semio->GetSemioBitmap();
     }
-    std::vector<const TDrawObjLayerBase*> drawn;
+    std::vector<const TDrawObjLayerBase*> visible;
     for (int i = 0; i < FLayers.Count(); ++i)
         if (const auto* object = dynamic_cast<const TDrawObjLayerBase*>(&FLayers.Items(i));
             object && object->Visible())
-            drawn.push_back(object);
+            visible.push_back(object);
+    return visible;
+}
+
+void TSemioPageHelper::PaintObjects(TPagePainter& painter)
+{
+    // Empty slots are editing guides: they are never printed.
+    const TEmptySlotsHidden slotsHidden(FLayers);
+    const std::vector<const TDrawObjLayerBase*> drawn = RenderedVisibleObjects();
     try {
         // The pictures that objects print smaller are made so side by side first.
         for (const TDrawObjLayerBase* object : drawn)

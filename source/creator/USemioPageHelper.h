@@ -234,6 +234,10 @@ private:
     // Every visible object of the page printed in turn (empty slots never); a page that cannot
     // be drawn is black.
     void PaintObjects(TPagePainter& painter);
+    // The visible objects, back to front, their semio items rendered (those read from a store
+    // and those a sheet filled in render before they are first drawn; items that show one
+    // picture decode it once).
+    [[nodiscard]] std::vector<const TDrawObjLayerBase*> RenderedVisibleObjects();
 
     TLayerCollection& FLayers;
     TWorkspaceType FWorkspaceType;
