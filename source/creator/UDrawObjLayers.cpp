@@ -1386,7 +1386,7 @@ TTrueTypeFont TDrawObjTextBase::DrawnOutlineFont() const
     TTrueTypeFont font(drawn);
     const double exact = FExactTextHeight / 100.0;
     const int pixels = drawn.pixelSize();
-    if (FExactTextHeight > 0 && pixels == std::abs(Font().Height())
+    if (FExactTextHeight > 0 && pixels > 0 && pixels == std::abs(Font().Height())
         && std::abs(exact - pixels) <= 0.5)
         font.SetSize(font.Size() * exact / pixels);
     return font;

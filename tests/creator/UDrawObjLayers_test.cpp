@@ -557,4 +557,6 @@ TEST(DrawingPictures, ATextsExactHeightSizesItsLettersUntilItsFontIsGivenAnother
     }
     // A size given afterwards is drawn as a text of that size without an exact height.
     EXPECT_EQ(drawnWidth(14, 1440, 20), drawnWidth(20, 0, 0));
+    // A font of no height keeps its own size whatever exact height is stored.
+    EXPECT_EQ(drawnWidth(0, 40, 0), drawnWidth(0, 0, 0));
 }
