@@ -2,9 +2,11 @@
 // - converting a 10-page semiosheet into semio pages (laid out, drawn, previewed, stored),
 //   beside printing the same sheet into a page document;
 // - converting a 25 x 25 sheet of 625 and of 10,000 library semios with their names, and of 625
-//   named in one to five words at 8, 16 and 24 pt, beside drawing the pages it makes (each
-//   printed into a page document) and beside saving the sheet as PDF; and saving the page
-//   the named grid converts into as PDF, beside the same;
+//   named in one to five words at 8, 16 and 24 pt showing 625 or 20 pictures, beside drawing
+//   the pages it makes (each printed into a page document) and beside saving the sheet as PDF
+//   (the named grid converts through the list's command with the list's preview, which prints
+//   the page made as the list selects it); and saving the page the named grid converts into
+//   as PDF, beside the same;
 // - sharing a 10-page sheet on the local stand-in of the sharing site (package, page pictures,
 //   QR-code sheet), beside writing its package alone;
 // - renaming a tag across 5,000 sheets, beside saving the same sheets unchanged.
@@ -50,6 +52,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -97,16 +100,46 @@ struct TDatabase
     TGuoidString Owner;
 };
 
-// The sheet list with its controller.
-struct TListWithController
+// The sheet list as the main window shows it: the sheet selected alone is printed into the
+// list's preview.
+class TPreviewingList : public TSheetListCore
 {
-    TListWithController(TDatabase& db, TSemioSheetsGUIEnvironment env)
+public:
+    using TSheetListCore::TSheetListCore;
+
+    [[nodiscard]] TPageDocument* GetPrintPreview() override { return &FPreview; }
+    void ClearPrintPreview() override { FPreview.Clear(); }
+    [[nodiscard]] bool GetShowPrintPreview() override { return FShown; }
+    void SetShowPrintPreview(bool show) override { FShown = show; }
+    [[nodiscard]] int PreviewPages() const { return FPreview.PageCount(); }
+
+protected:
+    void RenderPreview(TSheetBase* sheet) override
+    {
+        FPreview.Clear();
+        if (!sheet)
+            return;
+        sheet->SetPrintPaper(FPreview);
+        sheet->Print(FPreview, true);
+    }
+
+private:
+    TPageDocument FPreview;
+    bool FShown = true;
+};
+
+// The sheet list (without or with its preview) with its controller.
+template <class TList> struct TListWith
+{
+    TListWith(TDatabase& db, TSemioSheetsGUIEnvironment env)
         : List(db.Context())
         , Controller(List, WithStore(db, std::move(env)))
     {
         List.SetController(&Controller);
     }
-    ~TListWithController() { List.SetController(nullptr); }
+    ~TListWith() { List.SetController(nullptr); }
+    TListWith(const TListWith&) = delete;
+    TListWith& operator=(const TListWith&) = delete;
     static TSemioSheetsGUIEnvironment WithStore(TDatabase& db, TSemioSheetsGUIEnvironment env)
     {
         env.Store = &db.Store;
@@ -130,9 +163,11 @@ struct TListWithController
                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
-    TSheetListCore List;
+    TList List;
     TSemioSheetsGUIHelper Controller;
 };
+using TListWithController = TListWith<TSheetListCore>;
+using TListWithPreview = TListWith<TPreviewingList>;
 
 using TClock = std::chrono::steady_clock;
 
@@ -302,9 +337,10 @@ void DrawConvertedPages(benchmark::State& state, TSemioSheet& sheet, int pages)
         state.SkipWithError("the pages do not print on one page each");
 }
 
-// Converting the sheet through the list's command: laid out, turned into pages and stored.
-void ConvertThroughTheList(
-    benchmark::State& state, TListWithController& l, const TGuoidString& sheet)
+// Converting the sheet through the list's command: laid out, turned into pages and stored; with
+// the list's preview, the page made is printed into it as the list selects it.
+template <class TList>
+void ConvertThroughTheList(benchmark::State& state, TListWith<TList>& l, const TGuoidString& sheet)
 {
     Timed(
         state, [&] { (void)l.Select(sheet); }, [&] { l.Controller.DoConvertToFlexibleSheet(); });
@@ -312,6 +348,9 @@ void ConvertThroughTheList(
     l.List.FillSheetList(selected, true, false);
     if (selected.size() != 1 || !dynamic_cast<TSemioPage*>(selected.front()))
         state.SkipWithError("no page was made");
+    if constexpr (std::is_same_v<TList, TPreviewingList>)
+        if (l.List.PreviewPages() != 1)
+            state.SkipWithError("the page made is not in the preview");
 }
 
 // The 25 x 25 grid of names in one to five words at the size in points (the first argument),
@@ -332,7 +371,7 @@ void BM_DrawNamedGrid_Baseline(benchmark::State& state)
 void BM_ConvertNamedGrid(benchmark::State& state)
 {
     const TGuoidString& id = Grids().Named(int(state.range(0)), int(state.range(1)));
-    TListWithController l(Grids().Db, {});
+    TListWithPreview l(Grids().Db, {});
     ConvertThroughTheList(state, l, id);
 }
 

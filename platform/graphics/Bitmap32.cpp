@@ -55,6 +55,17 @@ std::unique_ptr<TBitmap32> TBitmap32::Clone() const
     return copy;
 }
 
+TBitmap32 TBitmap32::SharedCopy() const
+{
+    TBitmap32 copy;
+    copy.FImage = FImage;
+    copy.FClipRect = FClipRect;
+    copy.FOuterColor = FOuterColor;
+    copy.FDrawMode = FDrawMode;
+    copy.FResampler = FResampler;
+    return copy;
+}
+
 void TBitmap32::Assign(const TBitmap32& source)
 {
     if (this == &source)

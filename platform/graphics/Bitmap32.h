@@ -6,8 +6,11 @@
 // - Pixels are non-premultiplied ARGB, one uint32_t each ($AARRGGBB, QImage::Format_ARGB32),
 //   rows top to bottom without padding, so Bits()[y * Width() + x] is pixel (x, y).
 // - A bitmap owns its pixels. Copying is explicit (Assign, Clone); moving is cheap. The
-//   QImage inside is never shared with anyone, so writing pixels never copies them behind
-//   the caller's back. Image() gives read access without a copy; TakeImage() moves it out.
+//   QImage inside is shared with no one, so writing pixels never copies them behind the
+//   caller's back, except after SharedCopy: a picture that many users read alike (the same
+//   item drawn many times on a page) is kept once, and the first of them that writes to it
+//   takes a copy of its own. Image() gives read access without a copy; TakeImage() moves it
+//   out.
 // - Sizes are checked before allocation (MaxBitmapSide, MaxBitmapPixels); a request above
 //   the caps raises EArgumentException instead of allocating.
 // - Operations that change pixels may be bracketed by BeginUpdate/EndUpdate; Changed()
@@ -57,6 +60,15 @@ public:
 
     // An independent copy: pixels, draw mode, resampler, outer colour (not the handler).
     [[nodiscard]] std::unique_ptr<TBitmap32> Clone() const;
+    // A copy that shares these pixels until one of the two writes to them: the writer then
+    // takes a copy of its own (in Bits, ScanLine, MutableImage, ...), the other keeps them.
+    // Draw mode, resampler, outer colour and clipping as Clone gives them.
+    [[nodiscard]] TBitmap32 SharedCopy() const;
+    // Whether another bitmap or image shares these pixels (the next write copies them).
+    [[nodiscard]] bool SharesPixels() const noexcept
+    {
+        return !FImage.isNull() && !FImage.isDetached();
+    }
     void Assign(const TBitmap32& source);
     // Takes any QImage (converted to non-premultiplied ARGB32, deep copy).
     void AssignImage(const QImage& image);

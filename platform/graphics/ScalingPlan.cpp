@@ -75,11 +75,11 @@ const TBitmap32* TScalingPlan::Find(
 const TScalingPlan::TJob* TScalingPlan::FindJob(
     const TBitmap32& src, const QRect& part, int width, int height) const
 {
-    // The same bitmap with the same pixels (a bitmap written since has another cache key) and
-    // filter, the same part and size.
+    // The same pixels (a bitmap written since has another cache key; bitmaps that share their
+    // pixels have one) and filter, the same part and size.
     const auto found = std::find_if(FJobs.begin(), FJobs.end(), [&](const TJob& job) {
-        return job.Source == &src && job.SourceKey == src.Image().cacheKey() && job.Part == part
-            && job.Width == width && job.Height == height && job.Kind == src.Resampler();
+        return job.SourceKey == src.Image().cacheKey() && job.Part == part && job.Width == width
+            && job.Height == height && job.Kind == src.Resampler();
     });
     return found == FJobs.end() ? nullptr : &*found;
 }

@@ -29,7 +29,8 @@ public:
 
     // srcRect of src will be drawn at width x height with src's filter. src must stay
     // unchanged and alive while the plan is used. A picture of the cache in use already
-    // (TResampleCache) is left to it.
+    // (TResampleCache) is left to it, and bitmaps that share their pixels
+    // (TBitmap32::SharedCopy) are resampled once.
     void Add(const TBitmap32& src, const QRect& srcRect, int width, int height);
     // Resamples what was added and not yet done, on up to MaxThreads threads.
     void Run();

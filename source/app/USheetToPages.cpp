@@ -10,6 +10,7 @@
 #include "source/creator/USemioPageHelper.h"
 #include "source/foundation/graphics/UBitmap32Ops.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
+#include "source/foundation/graphics/URenderedPictureCache.h"
 #include "source/foundation/graphics/USymbolFilesAhead.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/USemioSheetItem.h"
@@ -108,6 +109,8 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(TSemioSheet& s
     // them one by one.
     TSymbolFilesAhead ahead;
     const TUseSymbolFilesAhead useAhead(ahead);
+    // Items that show the same picture alike render it once and share it.
+    const TUseRenderedPictureCache rendered;
     TSemioSheetOutputSemioPage output(sheet, false);
     output.SemioPage(&document);
     const TFontData font = sheet.PrintSemioNameFont();

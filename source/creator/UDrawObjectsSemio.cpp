@@ -6,13 +6,12 @@
 
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/graphics/UBitmap32Ops.h"
+#include "source/foundation/graphics/URenderedPictureCache.h"
 #include "source/sheets/UExtraInfoEx.h"
 #include "source/sheets/output/UUtilsSemio.h"
 #include "source/sheets/output/UUtilsWordAutomation.h"
 
 #include "platform/graphics/Resampler.h"
-
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -106,6 +105,20 @@ bool OnPaper(const TCustomLayer& layer)
     return false;
 }
 
+TRenderedPictureKey& AddFont(TRenderedPictureKey& key, const TFontData& font)
+{
+    return key.Add(font.Name).Add(font.Charset).Add(font.Color).Add(font.Size).Add(font.Style);
+}
+
+// The picture of a semio not rendered yet: see-through, of the renderer's size. Objects share
+// its pixels until they render: a page of hundreds of semios is read without a picture to
+// clear for each.
+const TBitmap32& NotRenderedPicture()
+{
+    static const TBitmap32 picture(SemioBitmapSize, SemioBitmapSize, clTransparent32);
+    return picture;
+}
+
 // The kinds the sheet renderer draws for a semio object as for a sheet item.
 bool RenderedAlike(int nr)
 {
@@ -168,7 +181,7 @@ const TTypeInfo& PrintSemioNamesTypeInfo()
 
 TDrawObjectsSemio::TDrawObjectsSemio(TLayerCollection& collection)
     : TDrawObjLayerBase(collection)
-    , FSemioBitmap(std::make_unique<TBitmap32>(SemioBitmapSize, SemioBitmapSize, clTransparent32))
+    , FSemioBitmap(std::make_unique<TBitmap32>(NotRenderedPicture().SharedCopy()))
 {
     FSemioBitmap->SetDrawMode(TDrawMode::dmBlend);
     SetBorderWidth(0);
@@ -352,7 +365,7 @@ std::optional<std::vector<QString>> TDrawObjectsSemio::LinesDrawnApart() const
     // The lines hold the name when they have its letters in its order, whatever the blanks:
     // a name changed since it was broken into them is broken afresh.
     const auto letters = [](QString text) {
-        text.remove(QRegularExpression(u"\\s"_s));
+        text.removeIf([](QChar c) { return c.isSpace(); });
         return text;
     };
     if (letters(FNameLines) != letters(GetText()))
@@ -672,8 +685,48 @@ TSemioRenderSettings TDrawObjectsSemio::RenderSettings(const TFontData& font) co
 
 void TDrawObjectsSemio::RenderSemio(const TFontData& font, bool transparent)
 {
-    ReplaceSemioBitmap(TSemioSheetRender::CreateSemio(FSemioNr, FSemioExtraInfo, SemioExtraInfoEx(),
-        RenderSettings(font), GetShrinkSymbol(), transparent));
+    const TSemioRenderSettings settings = RenderSettings(font);
+    TRenderedPictureCache* cache = TRenderedPictureCache::Current();
+    if (!cache) {
+        ReplaceSemioBitmap(TSemioSheetRender::CreateSemio(FSemioNr, FSemioExtraInfo,
+            SemioExtraInfoEx(), settings, GetShrinkSymbol(), transparent));
+        return;
+    }
+    // Every input of the renderer: items that show the same picture alike share its pixels.
+    TRenderedPictureKey key(u"semio"_s);
+    key.Add(FSemioNr).Add(FSemioExtraInfo).Add(SemioExtraInfoEx());
+    AddFont(key, settings.TextFont);
+    key.Add(SaveInksToStr(settings.SaveInks)).Add(settings.BorderWidth).Add(settings.BorderRound);
+    key.Add(int(settings.BorderStyle)).Add(Raw(settings.BorderColor32));
+    key.Add(Raw(settings.PageColor32)).Add(GetShrinkSymbol()).Add(transparent);
+    std::optional<TBitmap32> kept = cache->Find(key);
+    if (!kept) {
+        const std::unique_ptr<TBitmap32> rendered = TSemioSheetRender::CreateSemio(FSemioNr,
+            FSemioExtraInfo, SemioExtraInfoEx(), settings, GetShrinkSymbol(), transparent);
+        kept = rendered ? std::move(*rendered) : TBitmap32();
+        cache->Keep(key, *kept);
+    }
+    FKeptPictureKey = kept->Empty() ? 0 : kept->Image().cacheKey();
+    ReplaceSemioBitmap(std::make_unique<TBitmap32>(std::move(*kept)));
+}
+
+void TDrawObjectsSemio::AddBandOnce(TRenderedPictureKey band, const std::function<void()>& add)
+{
+    TRenderedPictureCache* cache = TRenderedPictureCache::Current();
+    // A picture changed after the renderer drew it (an empty slot's) is not the kept one.
+    if (!cache || FKeptPictureKey == 0 || FSemioBitmap->Image().cacheKey() != FKeptPictureKey) {
+        add();
+        return;
+    }
+    band.Add(std::int64_t(FKeptPictureKey));
+    if (std::optional<TBitmap32> kept = cache->Find(band)) {
+        const TDrawMode mode = FSemioBitmap->DrawMode();
+        *FSemioBitmap = std::move(*kept);
+        FSemioBitmap->SetDrawMode(mode);
+        return;
+    }
+    add();
+    cache->Keep(band, *FSemioBitmap);
 }
 
 void TDrawObjectsSemio::CreateSemioBitmap()
@@ -711,6 +764,7 @@ void TDrawObjectsSemio::DrawSemio()
     const QRectF box = GetPointsBoundsFloatRect(UnrotatedOutline());
     const bool square = std::abs(box.width() - box.height()) <= 0.05;
     FLinesApart.clear();
+    FKeptPictureKey = 0;
     try {
         CreateSemioBitmap();
         const bool named = FPrintSemioNames == pnBelowSymbol || FPrintSemioNames == pnAboveSymbol;
@@ -729,13 +783,30 @@ void TDrawObjectsSemio::DrawSemio()
             const std::optional<std::vector<QString>> lines = LinesDrawnApart();
             if (lines)
                 FLinesApart = *lines;
-            AddNameBandToBitmap32(*FSemioBitmap, lines ? QString() : GetText(), Font().ToFontData(),
-                GetFillColor(), above, shape, FNameScale * NameSizeShare());
+            const QString name = lines ? QString() : GetText();
+            const TFontData font = Font().ToFontData();
+            const double sizeScale = FNameScale * NameSizeShare();
+            TRenderedPictureKey band(u"name band"_s);
+            band.Add(Raw(GetFillColor())).Add(above).Add(shape.Width).Add(shape.Height).Add(name);
+            // An empty band reads neither the font nor the size.
+            if (!name.isEmpty())
+                AddFont(band, font).Add(sizeScale);
+            AddBandOnce(std::move(band), [&] {
+                AddNameBandToBitmap32(
+                    *FSemioBitmap, name, font, GetFillColor(), above, shape, sizeScale);
+            });
         } else if (!FSemioBitmap->Empty()) {
             // On a page the name prints at its font's size whatever the object's size.
             FNameScale = NameSizeScale();
-            AddTitleToBitmap32(*FSemioBitmap, GetText(), Font().ToFontData(), GetFillColor(),
-                FPrintSemioNames, UseFlexSize(), FSemioNr == SEMIONR_SPACE, FNameScale);
+            const TFontData font = Font().ToFontData();
+            TRenderedPictureKey title(u"title"_s);
+            AddFont(title.Add(GetText()), font).Add(Raw(GetFillColor()));
+            title.Add(int(FPrintSemioNames)).Add(UseFlexSize()).Add(FSemioNr == SEMIONR_SPACE);
+            title.Add(FNameScale);
+            AddBandOnce(std::move(title), [&] {
+                AddTitleToBitmap32(*FSemioBitmap, GetText(), font, GetFillColor(), FPrintSemioNames,
+                    UseFlexSize(), FSemioNr == SEMIONR_SPACE, FNameScale);
+            });
         }
     } catch (const std::exception&) {
         // An item the renderer refuses (a QR text too long) shows nothing.

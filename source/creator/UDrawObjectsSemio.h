@@ -10,7 +10,8 @@
 // Rendering is costly and is never done while painting: a changed object keeps showing its
 // last semio bitmap until the pass before painting (the collection's PrepareToPaint) or a
 // read of the bitmap (GetSemioBitmap) renders it again. Loading a page therefore renders
-// nothing; the first paint of the page does.
+// nothing; the first paint of the page does. While a rendered picture cache is in use
+// (URenderedPictureCache.h), objects that render the same picture alike share its pixels.
 //
 // Dialogs and the user's settings are reached through DrawObjectsSemioServices(), which the
 // program fills at start-up; unset members give the defaults named there.
@@ -28,6 +29,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+class TRenderedPictureKey;
 
 // An item as its dialog edits it.
 struct TSemioItemEdit
@@ -233,6 +236,10 @@ protected:
     // After a dialog: repaint and refresh the inspectors when something changed.
     void AfterProperties();
     void ReplaceSemioBitmap(std::unique_ptr<TBitmap32> bitmap);
+    // Adds the name band by add, or takes the same picture with the same band from the
+    // rendered picture cache in use, when the semio bitmap is still the picture RenderSemio
+    // kept there. band holds every input of add but the picture.
+    void AddBandOnce(TRenderedPictureKey band, const std::function<void()>& add);
 
     // Writes a new extra info and extended extra info made by an inspector view.
     void TakeInspectorChange(const QString& extraInfo, const QString& extraInfoEx);
@@ -257,6 +264,10 @@ protected:
     // The lines of a name drawn apart from the semio bitmap, as last rendered (none: the name,
     // if any, is in the bitmap).
     std::vector<QString> FLinesApart;
+    // The cache key (QImage::cacheKey) of the picture RenderSemio last handed out kept in a
+    // rendered picture cache; 0: none. A semio bitmap with these pixels still is that picture
+    // and may take its band from the cache too.
+    qint64 FKeptPictureKey = 0;
     // The picture's size in the semio bitmap, without its name band (the renderer's square
     // until it was rendered).
     QSize FPictureSize { SemioBitmapSize, SemioBitmapSize };

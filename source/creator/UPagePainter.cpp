@@ -118,15 +118,13 @@ bool TPagePainter::Shrinks(const TBitmap32& picture, QSize size)
         && size.width() < picture.Width() && size.height() < picture.Height();
 }
 
-namespace {
-
-std::size_t PixelsHash(const QImage& image, QSize size)
+std::size_t TPagePainter::PixelsHash(const QImage& image, QSize size)
 {
-    return qHashMulti(0, qHashBits(image.constBits(), std::size_t(image.sizeInBytes())),
-        image.width(), image.height(), size.width(), size.height());
+    auto [known, added] = FPixelHashes.try_emplace(image.cacheKey(), 0);
+    if (added)
+        known->second = qHashBits(image.constBits(), std::size_t(image.sizeInBytes()));
+    return qHashMulti(0, known->second, image.width(), image.height(), size.width(), size.height());
 }
-
-} // namespace
 
 void TPagePainter::PlanPictureInBox(
     const TBitmap32& picture, const QRectF& location, TFloatPoints unrotatedOutline, int angle)

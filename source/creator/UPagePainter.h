@@ -83,6 +83,8 @@ private:
     [[nodiscard]] static bool Shrinks(const TBitmap32& picture, QSize size);
     // The picture with the same pixels planned first (itself when none).
     [[nodiscard]] const TBitmap32& Planned(const TBitmap32& picture) const;
+    // The pixels, their size and the size they are made smaller to, hashed.
+    [[nodiscard]] std::size_t PixelsHash(const QImage& image, QSize size);
 
     // Whether a rectangle of the page's pixels reaches outside the page (then it is clipped).
     [[nodiscard]] bool Outside(const QRectF& rect) const;
@@ -95,4 +97,7 @@ private:
     // of each set of equal pictures is resampled for all of them.
     std::unordered_multimap<std::size_t, const TBitmap32*> FPlanned;
     std::unordered_map<const TBitmap32*, const TBitmap32*> FSameAs;
+    // The hash of the pixels of each picture planned, by QImage::cacheKey: pictures that share
+    // their pixels are hashed once.
+    std::unordered_map<qint64, std::size_t> FPixelHashes;
 };

@@ -242,10 +242,20 @@ QByteArray TSemioPage::PrintPNGData()
 void TSemioPage::SetPrintPNGData(const QByteArray& png)
 {
     FPrintPNG = png;
+    FPrintPicture = QImage();
+}
+
+void TSemioPage::SetPrintPNGData(const QByteArray& png, const QImage& picture)
+{
+    FPrintPNG = png;
+    FPrintPicture = png.isEmpty() ? QImage() : picture;
 }
 
 QImage TSemioPage::PrintPNG()
 {
+    CheckFullLoad();
+    if (!FPrintPicture.isNull())
+        return FPrintPicture;
     QImage image;
     const QByteArray png = PrintPNGData();
     if (!png.isEmpty())
@@ -264,6 +274,7 @@ QByteArray TSemioPage::PrintPNGFile()
 
 void TSemioPage::SetPrintPNG(const QImage& value)
 {
+    FPrintPicture = QImage();
     if (value.isNull()) {
         FPrintPNG.clear();
         return;
@@ -429,6 +440,7 @@ void TSemioPage::AssignTo(TPersistent& dest) const
     if (!page)
         return;
     page->FPrintPNG = FPrintPNG;
+    page->FPrintPicture = FPrintPicture;
     self.ExpandPageMem();
     page->FPageMem = FPageMem;
     page->FPageMemBlocks.clear();
@@ -528,7 +540,7 @@ void TSemioPage::LoadFromStrings(const QStringList& sl, bool includePreview)
                 const QByteArray png = DecodeSixBitText(value.toLatin1());
                 // An unreadable picture is passed over.
                 if (!png.isEmpty() && !QImage::fromData(png, "PNG").isNull())
-                    FPrintPNG = png;
+                    SetPrintPNGData(png);
             }
             break;
         default:
@@ -682,6 +694,8 @@ void TSemioPage::CreatePreviewBitmap()
     CheckFullLoad();
     FlushEditor(true);
     const QImage picture = PrintPNG();
+    // A picture handed in with its bytes has served its turn: the page keeps its bytes alone.
+    FPrintPicture = QImage();
     if (picture.isNull())
         return;
     const QPoint size = ScaleSizeToFit(

@@ -127,6 +127,9 @@ public:
     // The same as the bytes of a PNG file (what is stored and written); empty when none.
     [[nodiscard]] QByteArray PrintPNGData();
     void SetPrintPNGData(const QByteArray& png);
+    // The same with the picture it holds, when the caller has it already: the picture is not
+    // read back from the bytes until the page's preview was made from it (a page just made).
+    void SetPrintPNGData(const QByteArray& png, const QImage& picture);
 
     // ---- sheet properties ------------------------------------------------------------------
     [[nodiscard]] TPrinterOrientation GetOrientation() override { return FOrientation; }
@@ -206,6 +209,8 @@ private:
     QByteArray FPageMem;
     std::vector<QByteArray> FPageMemBlocks;
     QByteArray FPrintPNG;
+    // FPrintPNG's picture when it was handed in with it; null: read from FPrintPNG.
+    QImage FPrintPicture;
     int FPaperType = SemioPageDefaultPaperType;
     int FTemplateVersion = 0;
     TPrinterOrientation FOrientation = poPortrait;

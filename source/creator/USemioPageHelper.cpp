@@ -4,6 +4,7 @@
 #include "platform/i18n/Gettext.h"
 #include "platform/print/PageDocument.h"
 #include "platform/print/Units.h"
+#include "platform/graphics/PngStrips.h"
 #include "platform/graphics/ResampleCache.h"
 #include "platform/graphics/ScalingPlan.h"
 #include "source/creator/UDrawObjStore.h"
@@ -24,6 +25,7 @@
 #include "source/sheets/output/UUtilsSemio.h"
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/graphics/UBitmap32Utils.h"
+#include "source/foundation/graphics/URenderedPictureCache.h"
 #include "source/foundation/graphics/USymbolFileCache.h"
 #include "source/foundation/UUtils.h"
 #include "source/symbols/USemios.h"
@@ -116,7 +118,9 @@ void TSemioPageHelper::SaveSemioPageFromImage(TSemioPage& page)
     QByteArray stream;
     SaveStreamFromImage(stream);
     page.SetPageMem(stream);
-    page.SetPrintPNGData(GetAsPNG());
+    TBitmap32 picture = RenderAtScale(1);
+    const QByteArray png = PagePicturePng(picture);
+    page.SetPrintPNGData(png, picture.TakeImage());
 }
 
 namespace {
@@ -172,9 +176,16 @@ QByteArray TSemioPageHelper::GetAsPNG()
 {
     // Drawn as a print draws it, at the page's own size: objects that were never shown are
     // drawn without a picture of their own in between.
-    const TBitmap32 bitmap = RenderAtScale(1);
-    return Bitmap32ToPngImage(bitmap, false, true, 0, PagePictureCompression, clBlack32)
-        .value_or(QByteArray());
+    return PagePicturePng(RenderAtScale(1));
+}
+
+QByteArray PagePicturePng(const TBitmap32& picture)
+{
+    try {
+        return EncodePngInStrips(picture, true, PagePictureCompression);
+    } catch (const Exception&) {
+        return {};
+    }
 }
 
 TDrawObjectMetaData& TSemioPageHelper::GetDrawObjectMetaData()
@@ -307,7 +318,9 @@ double PagePrintScale(QSize workspace, const QRectF& target, const TPageDocument
 std::vector<const TDrawObjLayerBase*> TSemioPageHelper::RenderedVisibleObjects()
 {
     {
+        // Items that show the same picture alike render it once and share it.
         const TUseSymbolFileCache decoded;
+        const TUseRenderedPictureCache rendered;
         for (int i = 0; i < FLayers.Count(); ++i)
             if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(&FLayers.Items(i));
                 semio && semio->Visible())
@@ -1058,6 +1071,7 @@ void PrintSemioSheetThroughPage(
     // An item that comes back on later pages (or later cards of a run) is decoded and scaled
     // to its slot once.
     const TUseSymbolFileCache decoded;
+    const TUseRenderedPictureCache rendered;
     const TUseResampleCache scaled;
     while (index < count) {
         TSemioPageHelperImage helper;

@@ -267,6 +267,9 @@ public:
 // one colour, which the default level packs nearly as small as the highest, several times
 // faster.
 inline constexpr int PagePictureCompression = 6;
+// The page's picture as the page stores it: PNG with alpha at that level, packed on all cores
+// (a page is saved with its picture every time); empty when it cannot be written.
+[[nodiscard]] QByteArray PagePicturePng(const TBitmap32& picture);
 
 // Printed pages are drawn at this resolution, with at most this many pixels per page.
 inline constexpr double PagePrintPixelsPerInch = 300;

@@ -3,6 +3,7 @@
 #include "source/creator/UDesignerLayer.h"
 #include "source/creator/UDrawObjShapes.h"
 #include "source/creator/UDrawObjects3.h"
+#include "source/foundation/graphics/URenderedPictureCache.h"
 #include "source/sheets/UExtraInfoEx.h"
 #include "source/sheets/output/UUtilsSemio.h"
 #include "source/symbols/USemios.h"
@@ -908,4 +909,103 @@ TEST_F(SemioObjects, TheDesignModeOverlayCoversThePage)
     EXPECT_GT(BlueComponent(p), 200);
     EXPECT_LT(RedComponent(p), 160);
     EXPECT_GT(RedComponent(p), 100);
+}
+
+// Items that show the same picture alike, rendered while a rendered picture cache is in use
+// (a page converted or printed), share its pixels, name band and all; each draws exactly as it
+// draws rendered alone, whatever its kind, name or band. One changed afterwards renders anew
+// and leaves the others as they were.
+TEST_F(SemioObjects, ItemsThatShowAPictureAlikeShareItAndDrawAsEachDrawsAlone)
+{
+    struct TItem
+    {
+        int Nr;
+        QString Name;
+        TPrintSemioNames Names;
+        QString Lines; // the lines a name is drawn apart in; empty: in the band
+        double Width;
+        bool Slot = false; // an empty slot
+        bool NextSlot = false; // the slot the next semio fills (drawn inverted)
+    };
+    const std::vector<TItem> items {
+        { 7, u"dark"_s, pnBelowSymbol, u"dark"_s, 60 }, // 0
+        { 7, u"night"_s, pnBelowSymbol, u"night"_s, 60 }, // 1: the same empty band as 0
+        { 7, u"dark"_s, pnAboveSymbol, u"dark"_s, 60 }, // 2: the band above
+        { 7, u"dark"_s, pnBelowSymbol, QString(), 60 }, // 3: the name in the band
+        { 7, u"dark"_s, pnBelowSymbol, QString(), 60 }, // 4: as 3
+        { 7, u"dark"_s, pnBelowSymbol, QString(), 90 }, // 5: its name at another scale
+        { 8, u"dark"_s, pnBelowSymbol, u"dark"_s, 60 }, // 6: another picture
+        { 7, QString(), pnNone, QString(), 60 }, // 7: no name
+        { SEMIONR_SPACE, QString(), pnNone, QString(), 60, true }, // 8
+        { SEMIONR_SPACE, QString(), pnNone, QString(), 60, true, true }, // 9
+        { SEMIONR_SPACE, QString(), pnNone, QString(), 60, true }, // 10: as 8
+    };
+    const auto place = [&](TLayerCollection& layers) {
+        layers.Add<TDrawObjectMetaData>().SetPaperType(pA4);
+        std::vector<TDrawObjectsSemio*> placed;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const TItem& item = items[i];
+            TDrawObjectsSemio& semio = item.Slot
+                ? static_cast<TDrawObjectsSemio&>(layers.Add<TDrawObjectsSemioEmpty>())
+                : layers.Add<TDrawObjectsSemio>();
+            semio.SetSemioNr(item.Nr);
+            semio.SetSemioExtraInfo(SemioCodeUserPicture);
+            if (auto* slot = dynamic_cast<TDrawObjectsSemioEmpty*>(&semio))
+                slot->SetIsNextEmptySemio(item.NextSlot);
+            TFontData font = semio.Font().ToFontData();
+            font.Size = 16;
+            semio.Font().AssignFontData(font);
+            semio.SetText(item.Name);
+            semio.SetPrintSemioNames(item.Names);
+            if (item.Names != pnNone) {
+                semio.SetNameBandWidth(1400);
+                semio.SetNameBandHeight(600);
+            }
+            semio.SetNameLines(item.Lines);
+            semio.Position(QRectF(10 + 100 * double(i), 10, item.Width, item.Width * 1.3), 0);
+            placed.push_back(&semio);
+        }
+        return placed;
+    };
+    TLayerCollection alone;
+    const std::vector<TDrawObjectsSemio*> expected = place(alone);
+    alone.PrepareToPaint();
+    TLayerCollection shared;
+    const std::vector<TDrawObjectsSemio*> semios = place(shared);
+    {
+        const TUseRenderedPictureCache rendered;
+        shared.PrepareToPaint();
+        EXPECT_GT(rendered.Cache().Hits(), 0);
+    }
+    const auto pixels
+        = [](const TDrawObjectsSemio* semio) { return semio->SemioBitmap().Image().constBits(); };
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "item " << i);
+        ASSERT_FALSE(semios[i]->SemioBitmap().Empty());
+        EXPECT_EQ(semios[i]->SemioBitmap().Image(), expected[i]->SemioBitmap().Image());
+        EXPECT_EQ(semios[i]->SemioBitmap().DrawMode(), expected[i]->SemioBitmap().DrawMode());
+        EXPECT_EQ(GetPointsBoundsFloatRect(semios[i]->GetUnrotatedOutline()),
+            GetPointsBoundsFloatRect(expected[i]->GetUnrotatedOutline()));
+        TBitmap32 drawn(1200, 200, clTransparentWhite32);
+        TBitmap32 drawnAlone(1200, 200, clTransparentWhite32);
+        semios[i]->DrawTo(drawn, QPointF(0, 0), 1);
+        expected[i]->DrawTo(drawnAlone, QPointF(0, 0), 1);
+        EXPECT_EQ(drawn.Image(), drawnAlone.Image());
+    }
+    for (const auto& [a, b] : { std::pair { 0, 1 }, std::pair { 3, 4 }, std::pair { 8, 10 } })
+        EXPECT_EQ(pixels(semios[std::size_t(a)]), pixels(semios[std::size_t(b)]))
+            << a << " and " << b;
+    for (const auto& [a, b] : { std::pair { 0, 2 }, std::pair { 0, 3 }, std::pair { 3, 5 },
+             std::pair { 0, 6 }, std::pair { 8, 9 } })
+        EXPECT_NE(pixels(semios[std::size_t(a)]), pixels(semios[std::size_t(b)]))
+            << a << " and " << b;
+
+    // Another picture for item 1: item 0, which shared its pixels, keeps its own.
+    semios[1]->SetSemioNr(8);
+    shared.PrepareToPaint();
+    EXPECT_TRUE(NearColor(semios[1]->SemioBitmap().Pixel(141, 141), clRed32, 8));
+    EXPECT_EQ(semios[0]->SemioBitmap().Image(), expected[0]->SemioBitmap().Image());
+    // Written to directly, a shared bitmap takes a copy of its own.
+    semios[3]->SemioBitmap().SetPixel(141, 141, clWhite32);
+    EXPECT_EQ(semios[4]->SemioBitmap().Image(), expected[4]->SemioBitmap().Image());
 }

@@ -91,6 +91,19 @@ TEST(PageHelper, APagesObjectsGoThroughTheLayersUnchangedAndRenderAsItsPicture)
     EXPECT_EQ(QColor(picture.pixel(centre.toPoint())), QColor(Qt::red));
     // The page's own colour around it.
     EXPECT_EQ(picture.pixel(1000, 1400), 0xFFFFFFFFu);
+    // The picture the page was handed is the one its stored bytes hold, and the page shows the
+    // same once its preview was made and it reads the bytes again.
+    const QImage stored = QImage::fromData(written.PrintPNGData(), "PNG");
+    EXPECT_EQ(stored.convertToFormat(QImage::Format_ARGB32),
+        picture.convertToFormat(QImage::Format_ARGB32));
+    written.CreatePreviewBitmap();
+    EXPECT_FALSE(written.PreviewPng().isNull());
+    EXPECT_EQ(written.PrintPNG().convertToFormat(QImage::Format_ARGB32),
+        picture.convertToFormat(QImage::Format_ARGB32));
+    // New bytes are read, not the picture handed in before.
+    helper.SaveSemioPageFromImage(written);
+    written.SetPrintPNGData(QByteArray());
+    EXPECT_TRUE(written.PrintPNG().isNull());
 
     // A page printed alone is one page.
     TPageDocument document;

@@ -12,6 +12,7 @@
 #include "source/creator/USemioPage.h"
 #include "source/creator/UShippedPageLayouts.h"
 #include "source/foundation/UGuoidFactory.h"
+#include "source/foundation/graphics/URenderedPictureCache.h"
 #include "source/foundation/graphics/USymbolFileCache.h"
 #include "source/sheets/USemioSheet.h"
 #include "source/sheets/UExtraInfoEx.h"
@@ -405,8 +406,8 @@ TEST_F(SemioPageTemplatesTest, EverySlotOfAPrintedPageShowsItsItemsPicture)
     }
 }
 
-// A semio that comes back on later pages is decoded once for the whole print, and every page
-// still shows its own items.
+// A semio that comes back on later pages is decoded and rendered once for the whole print, and
+// every page still shows its own items.
 TEST_F(SemioPageTemplatesTest, APrintDecodesEachPictureOnceForAllItsPages)
 {
     const std::vector<QColor> colours { Qt::red, Qt::green, Qt::blue };
@@ -421,13 +422,15 @@ TEST_F(SemioPageTemplatesTest, APrintDecodesEachPictureOnceForAllItsPages)
     TSymbolFileCache cache;
     {
         const TUseSymbolFileCache use(cache);
+        const TUseRenderedPictureCache rendered;
         TPageDocument document;
         PrintSemioSheetThroughPage(*layout, document, sheet, true);
         ASSERT_EQ(document.PageCount(), 3);
         ExpectSlotColours(document, [&](int, int k) { return colours[std::size_t(k % 3)]; });
+        // The other fifteen items take the pictures the first three rendered.
+        EXPECT_GE(rendered.Cache().Hits(), 15);
     }
     EXPECT_EQ(cache.Decodes(), 3);
-    EXPECT_GE(cache.Hits(), 15);
     // Without a cache in use, the print keeps one of its own for its pages.
     EXPECT_EQ(TSymbolFileCache::Current(), nullptr);
 }

@@ -1620,9 +1620,7 @@ TBitmap32 TfrmSemioCreatorWorkSpace::RenderWorkspace(std::optional<double> scale
 
 QByteArray TfrmSemioCreatorWorkSpace::GetWorkspacePNG()
 {
-    const TBitmap32 bitmap = RenderWorkspace();
-    return Bitmap32ToPngImage(bitmap, false, true, 0, PagePictureCompression, clBlack32)
-        .value_or(QByteArray());
+    return PagePicturePng(RenderWorkspace());
 }
 
 QByteArray TfrmSemioCreatorWorkSpace::GetPreviewPNG()

@@ -344,7 +344,10 @@ void AddTitleToBitmap32(TBitmap32& bitmap, const QString& title, const TFontData
         larger.SetResampler(bitmap.Resampler());
         larger.SetOuterColor(bitmap.OuterColor());
         const int pictureTop = position == pnAboveSymbol ? bandHeight : 0;
-        std::copy(bitmap.Bits(), bitmap.Bits() + bitmap.PixelCount(), larger.ScanLine(pictureTop));
+        // Read without writing: a picture that shares its pixels is not copied for this.
+        const TBitmap32& picture = bitmap;
+        std::copy(
+            picture.Bits(), picture.Bits() + picture.PixelCount(), larger.ScanLine(pictureTop));
         bitmap = std::move(larger); // keeps the bitmap's handler and update bracket
         bitmap.FillRect(band, backColor);
         if (framed) {
@@ -445,8 +448,10 @@ void AddNameBandToBitmap32(TBitmap32& bitmap, const QString& title, const TFontD
     };
     fillBeside(layout.Picture);
     fillBeside(band);
-    for (int y = 0; y < bitmap.Height(); ++y)
-        std::copy(bitmap.ScanLine(y), bitmap.ScanLine(y) + bitmap.Width(),
+    // Read without writing: a picture that shares its pixels is not copied for this.
+    const TBitmap32& picture = bitmap;
+    for (int y = 0; y < picture.Height(); ++y)
+        std::copy(picture.ScanLine(y), picture.ScanLine(y) + picture.Width(),
             larger.ScanLine(layout.Picture.top() + y) + layout.Picture.left());
     larger.FillRect(band, backColor);
     bitmap = std::move(larger); // keeps the bitmap's handler and update bracket
@@ -556,13 +561,13 @@ void DrawNameBandLines(TBitmap32& bitmap, const QRectF& band, const std::vector<
 {
     if (bitmap.Empty())
         return;
-    const TNameBandLines laid = LayNameBandLines(band, lines, font, sizeScale, fromTop);
-    if (laid.Text.isEmpty())
-        return;
-    TText32 turned;
-    turned.SetAngle(angle);
-    turned.Draw(bitmap, laid.Room, laid.Text, laid.Outline, NameBandLinesColor(font),
-        TTextAlignH::aCenter, fromTop ? TTextAlignV::aTop : TTextAlignV::aBottom, false);
+    // As text: the letters come from the font engine's cache of drawn letters, where filling
+    // each letter's outline again takes many times longer on a page of hundreds of names.
+    {
+        QPainter painter(&bitmap.MutableImage());
+        DrawNameBandLinesText(painter, band, lines, font, sizeScale, angle, fromTop);
+    }
+    bitmap.Changed();
 }
 
 TColor32 NameBandLinesColor(const TFontData& font)

@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // A 3 x 2 bitmap whose pixels are numbered 1..6 row by row (opaque).
@@ -65,6 +72,48 @@ TEST(Bitmap32, CloneIsIndependentOfTheSource)
     a.SetPixel(1, 0, clWhite32);
     EXPECT_EQ(Id(*copy, 1, 0), 2u);
     EXPECT_EQ(shared.pixel(1, 0) & 0xFFFFFF, 2u);
+}
+
+// Shared pixels are read from one place until a write: whichever side writes, in whatever
+// way, takes a copy of its own and the other side keeps what it had.
+TEST(Bitmap32, ASharedCopyKeepsOnePictureUntilEitherSideWritesToIt)
+{
+    using TWrite = std::function<void(TBitmap32&)>;
+    const std::vector<std::pair<const char*, TWrite>> writes {
+        { "SetPixel", [](TBitmap32& b) { b.SetPixel(2, 1, clWhite32); } },
+        { "ScanLine", [](TBitmap32& b) { b.ScanLine(1)[2] = 0xFFFFFFFFu; } },
+        { "FillRect", [](TBitmap32& b) { b.FillRect(QRect(2, 1, 1, 1), clWhite32); } },
+        { "Clear", [](TBitmap32& b) { b.Clear(clWhite32); } },
+        { "MutableImage",
+            [](TBitmap32& b) {
+                QPainter painter(&b.MutableImage());
+                painter.fillRect(QRect(2, 1, 1, 1), Qt::white);
+            } },
+        { "drawn into",
+            [](TBitmap32& b) {
+                TBitmap32 dot(1, 1, clWhite32);
+                dot.DrawTo(b, 2, 1);
+            } },
+    };
+    for (const auto& [name, write] : writes)
+        for (const bool copyWrites : { true, false }) {
+            SCOPED_TRACE(
+                std::string(name) + (copyWrites ? ", the copy writes" : ", the source writes"));
+            TBitmap32 source = Numbered();
+            source.SetDrawMode(TDrawMode::dmBlend);
+            TBitmap32 copy = source.SharedCopy();
+            EXPECT_EQ(copy.Image().constBits(), source.Image().constBits());
+            EXPECT_TRUE(copy.SharesPixels());
+            EXPECT_EQ(copy.DrawMode(), TDrawMode::dmBlend);
+            TBitmap32& writer = copyWrites ? copy : source;
+            const TBitmap32& reader = copyWrites ? source : copy;
+            write(writer);
+            EXPECT_EQ(Raw(writer.Pixel(2, 1)), 0xFFFFFFFFu);
+            EXPECT_EQ(Id(reader, 2, 1), 6u);
+            EXPECT_EQ(Id(reader, 0, 0), 1u);
+            EXPECT_FALSE(writer.SharesPixels());
+            EXPECT_FALSE(reader.SharesPixels());
+        }
 }
 
 TEST(Bitmap32, AssignImageConvertsToNonPremultipliedArgb)

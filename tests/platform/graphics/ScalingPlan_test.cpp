@@ -35,12 +35,15 @@ TEST(ScalingPlan, APagesPicturesScaledSideBySideDrawTheSamePage)
     TBitmap32 b = Pattern(40, 40, 2);
     b.SetResampler(TResamplerKind::rkBSpline);
     const TBitmap32 c = Pattern(50, 30, 3);
+    // Another item that shows a's pixels: they are resampled once for both.
+    const TBitmap32 sharingA = a.SharedCopy();
     const std::vector<TDrawing> drawings {
         { &a, QRect(10, 10, 150, 200), a.BoundsRect() }, // enlarged
         { &b, QRect(200, 20, 17, 23), b.BoundsRect() }, // reduced, another filter
         { &c, QRect(20, 240, 120, 80), QRect(10, 5, 30, 20) }, // a part of it
         { &c, QRect(180, 240, 50, 30), c.BoundsRect() }, // its own size: nothing to scale
         { &a, QRect(250, 100, 150, 200), a.BoundsRect() }, // the same scaling again
+        { &sharingA, QRect(260, 110, 150, 200), a.BoundsRect() }, // and of shared pixels
     };
     TBitmap32 expected(420, 340, clWhite32);
     for (const TDrawing& d : drawings)
@@ -79,6 +82,14 @@ TEST(ScalingPlan, APictureChangedSincePlanningIsNotTakenFromThePlan)
     plan.Run();
     ASSERT_NE(plan.Find(item, item.BoundsRect(), 90, 90), nullptr);
     EXPECT_EQ(plan.Find(item, item.BoundsRect(), 91, 90), nullptr);
+
+    // A bitmap that shared the pixels and was written since is not either; the one that kept
+    // them still is.
+    TBitmap32 sharing = item.SharedCopy();
+    ASSERT_NE(plan.Find(sharing, item.BoundsRect(), 90, 90), nullptr);
+    sharing.SetPixel(0, 0, clWhite32);
+    EXPECT_EQ(plan.Find(sharing, item.BoundsRect(), 90, 90), nullptr);
+    EXPECT_NE(plan.Find(item, item.BoundsRect(), 90, 90), nullptr);
 
     item.ScanLine(20)[20] = 0xFF00FF00u;
     EXPECT_EQ(plan.Find(item, item.BoundsRect(), 90, 90), nullptr);
