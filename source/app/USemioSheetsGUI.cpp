@@ -15,6 +15,8 @@
 #include "source/foundation/UGuoidFactory.h"
 #include "source/foundation/UTextFiles.h"
 #include "source/foundation/UUtils.h"
+#include "source/foundation/graphics/URenderedPictureCache.h"
+#include "source/foundation/graphics/USymbolFileCache.h"
 #include "source/foundation/threads/UClock.h"
 #include "source/foundation/threads/UThreadFeedback.h"
 #include "source/sheets/USemioSheet.h"
@@ -1589,6 +1591,10 @@ void TSemioSheetsGUIHelper::DoConvertToFlexibleSheet()
     const auto ready = qScopeGuard([this] { FeedbackReady(); });
     TGuoidString first;
     QStringList notices;
+    // The pictures the pages' items decode and render are theirs again when the list's preview
+    // prints the first page made.
+    const TUseSymbolFileCache decoded;
+    const TUseRenderedPictureCache rendered;
     for (TSemioSheet* sheet : sheets) {
         const QString message
             = FillPlaces(_("Converting \"%s\" to semio pages."), { sheet->Title() });
