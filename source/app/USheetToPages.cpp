@@ -142,7 +142,11 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(TSemioSheet& s
         meta.SetPrinterOrientation(orientation);
         meta.SetDisplayName(sheet.Title());
         meta.SetCustomCopyright(sheet.GetCustomCopyright());
+        // The page made here is not shown: its background goes into the page's picture, with no
+        // picture of its own for a screen.
+        meta.BeginUpdate();
         helper.UpdateWorkspaceSize();
+        meta.EndUpdateUnpainted();
         // The sheet's dashed cutting lines, behind the semios, as wide as printed.
         for (const TOPCuttingLine& cut : laidOut.CuttingLines) {
             auto& line = helper.Layers().Add<TDrawObjLine>();
