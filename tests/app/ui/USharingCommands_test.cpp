@@ -145,7 +145,9 @@ TEST(SharingServicesRunTest, ASlowSiteLeavesTheProgramWorkingAndCancelEndsTheWai
         window.Frame()->SearchButton()->click();
         const qint64 elapsed = waited.elapsed();
 
-        EXPECT_GT(ticksWhenShown, 10) << "the window thread stood still";
+        // A window thread that stood still behind the search would neither tick nor press Cancel
+        // before the site answered; how often it ticks depends on the machine's load.
+        EXPECT_GT(ticksWhenShown, 0) << "the window thread stood still";
         EXPECT_LT(elapsed, SlowMs / 2) << "Cancel did not end the wait";
         EXPECT_TRUE(messages.isEmpty()) << messages.join(u" | "_s).toStdString();
         EXPECT_EQ(site.RequestCount(), 1);
