@@ -59,10 +59,7 @@ TBitmap32 TBitmap32::SharedCopy() const
 {
     TBitmap32 copy;
     copy.FImage = FImage;
-    copy.FClipRect = FClipRect;
-    copy.FOuterColor = FOuterColor;
-    copy.FDrawMode = FDrawMode;
-    copy.FResampler = FResampler;
+    copy.AssignSettings(*this);
     return copy;
 }
 
@@ -72,6 +69,11 @@ void TBitmap32::Assign(const TBitmap32& source)
         return;
     // copy() makes the deep copy now, so neither side is shared afterwards.
     FImage = source.FImage.copy();
+    AssignSettings(source);
+}
+
+void TBitmap32::AssignSettings(const TBitmap32& source)
+{
     FClipRect = source.FClipRect;
     FOuterColor = source.FOuterColor;
     FDrawMode = source.FDrawMode;

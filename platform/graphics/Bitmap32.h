@@ -166,6 +166,9 @@ public:
     std::function<void()> OnChange;
 
 private:
+    // Clipping, outer colour, draw mode and resampler of source.
+    void AssignSettings(const TBitmap32& source);
+
     QImage FImage;
     QRect FClipRect;
     TColor32 FOuterColor = clTransparent32;

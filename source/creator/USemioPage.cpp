@@ -253,11 +253,10 @@ void TSemioPage::SetPrintPNGData(const QByteArray& png, const QImage& picture)
 
 QImage TSemioPage::PrintPNG()
 {
-    CheckFullLoad();
+    const QByteArray png = PrintPNGData();
     if (!FPrintPicture.isNull())
         return FPrintPicture;
     QImage image;
-    const QByteArray png = PrintPNGData();
     if (!png.isEmpty())
         (void)image.loadFromData(png, "PNG");
     return image;
