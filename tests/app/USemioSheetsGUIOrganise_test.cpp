@@ -47,6 +47,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
@@ -59,6 +60,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -3696,6 +3698,120 @@ TEST_F(SheetToPagesTest, AConvertedSheetOfLibraryPicturesShowsEachPictureInItsPl
         }
     }
     EXPECT_EQ(reported.size(), 1u);
+}
+
+// A sheet that shows a few library pictures many times, over the range users make (one item,
+// one row, a full grid, names above, below and none, 8 to 200 pt, A4 and Letter, both
+// orientations): its page renders each picture once for the items that show it alike, and every
+// item of the page, and the page's stored picture, is exactly what the item rendered alone gives.
+TEST_F(SheetToPagesTest, AConvertedPageOfRepeatedPicturesDrawsEachItemAsItDrawsAlone)
+{
+    const TPictureLibrary pictures;
+    QStringList files;
+    for (const auto& [file, colour] : { std::pair { u"red.png"_s, QColor(220, 30, 30) },
+             std::pair { u"green.png"_s, QColor(30, 170, 60) },
+             std::pair { u"wide.png"_s, QColor(150, 40, 160) } }) {
+        QImage image(
+            file == u"wide.png"_s ? QSize(300, 120) : QSize(200, 200), QImage::Format_ARGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(pictures.FilePath(file)));
+        files.append(file);
+    }
+    pictures.Install(files);
+    struct TCase
+    {
+        TPaperType Paper;
+        TPrinterOrientation Orientation;
+        TPrintSemioNames Names;
+        int Columns;
+        int Rows;
+        int Points;
+    };
+    const TCase cases[] = {
+        { pA4, poPortrait, pnBelowSymbol, 1, 1, 48 },
+        { pLetter, poLandscape, pnAboveSymbol, 5, 1, 8 },
+        { pA4, poPortrait, pnNone, 4, 3, 16 },
+        { pA4, poLandscape, pnBelowSymbol, 25, 25, 8 },
+        { pLetter, poPortrait, pnAboveSymbol, 6, 4, 200 },
+        { pLetter, poPortrait, pnBelowSymbol, 7, 9, 24 },
+    };
+    const QStringList names { u"apple"_s, u"brush teeth"_s, u"book and pencil"_s,
+        u"put on your coat"_s, u"wash your hands before lunch"_s };
+    const TPaperType chosen = PrinterSettingsInstance().PaperType();
+    const auto restore = qScopeGuard([chosen] { PrinterSettingsInstance().SetPaperType(chosen); });
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << PaperTypeName(c.Paper).toStdString() << ", orientation " << int(c.Orientation)
+            << ", names " << int(c.Names) << ", " << c.Columns << " x " << c.Rows << ", "
+            << c.Points << " pt");
+        PrinterSettingsInstance().SetPaperType(c.Paper);
+        TSemioSheet sheet;
+        sheet.SetFullLoad(true);
+        sheet.SetOrientation(c.Orientation);
+        sheet.SetColumnCount(c.Columns);
+        sheet.SetRowCount(c.Rows);
+        sheet.SetPrintSemioNames(c.Names);
+        TFontData font = sheet.PrintSemioNameFont();
+        font.Size = c.Points;
+        sheet.SetPrintSemioNameFont(font);
+        const int items = c.Columns * c.Rows;
+        for (int i = 0; i < items; ++i)
+            sheet.AddSemio(
+                i % 3 + 1, names[i % names.size()], u"0000000000"_s, QString(), true, false);
+        QElapsedTimer took;
+        took.start();
+        TPageDocument scratch;
+        const auto pages = LaidOutSheetToSemioPages(sheet, scratch);
+        ASSERT_FALSE(pages.empty());
+        auto& page = dynamic_cast<TSemioPage&>(*pages[0]);
+        EXPECT_EQ(page.PaperType(), int(c.Paper));
+
+        // Rendered as every print renders a page: through the cache of rendered pictures.
+        TSemioPageHelperImage helper;
+        ASSERT_TRUE(helper.LoadSemioPageIntoImage(page));
+        const TBitmap32 drawn = helper.RenderAtScale(1);
+        EXPECT_LT(took.elapsed(), 60000);
+        // The page's stored picture is the conversion's drawing of it; read back, the store has
+        // settled its points on its grid, which moves an edge here and there by a pixel.
+        const QImage stored = page.PrintPNG().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(stored.size(), drawn.Image().size());
+        qint64 apart = 0;
+        for (int y = 0; y < stored.height(); ++y)
+            for (int x = 0; x < stored.width(); ++x) {
+                const QRgb a = stored.pixel(x, y);
+                const QRgb b = drawn.Image().pixel(x, y);
+                apart += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+                        + std::abs(qBlue(a) - qBlue(b))
+                    > 24;
+            }
+        EXPECT_LT(apart, qint64(stored.width()) * stored.height() / 100);
+        std::vector<TDrawObjectsSemio*> semios;
+        for (int i = 0; i < helper.Layers().Count(); ++i)
+            if (auto* semio = dynamic_cast<TDrawObjectsSemio*>(&helper.Layers().Items(i));
+                semio && !dynamic_cast<TDrawObjectsSemioEmpty*>(semio))
+                semios.push_back(semio);
+        ASSERT_FALSE(semios.empty());
+        EXPECT_LE(int(semios.size()), items);
+        std::vector<QImage> shared;
+        std::set<const uchar*> distinct;
+        for (TDrawObjectsSemio* semio : semios) {
+            shared.push_back(semio->SemioBitmap().Image());
+            distinct.insert(semio->SemioBitmap().Image().constBits());
+        }
+        // Items of one picture and one band share it: no more pictures than the sheet has
+        // pictures times names (the band of a name in the band's own lines holds no letters).
+        EXPECT_LE(distinct.size(), c.Names == pnNone ? 3u : 15u);
+        // Each item rendered again on its own, without the cache.
+        for (std::size_t i = 0; i < semios.size(); ++i) {
+            SCOPED_TRACE(
+                testing::Message() << "item " << i << ", " << semios[i]->Text().toStdString());
+            semios[i]->Changed();
+            const TBitmap32& alone = semios[i]->GetSemioBitmap();
+            ASSERT_EQ(alone.Size(), shared[i].size());
+            EXPECT_TRUE(alone.Image() == shared[i]);
+        }
+        EXPECT_EQ(helper.RenderAtScale(1).Image(), drawn.Image());
+    }
 }
 
 // Grids and fonts far from the usual, with long names: the conversion and the page's drawing
