@@ -106,10 +106,20 @@ struct TTextOp
 
 struct TPageOp
 {
+    TPageOp() = default;
+    // Qt's pens, brushes, fonts and paths move without throwing, though not all of them say so:
+    // the page's list then moves its operations when it grows, instead of copying each one.
+    TPageOp(TPageOp&&) noexcept = default;
+    TPageOp& operator=(TPageOp&&) noexcept = default;
+    TPageOp(const TPageOp&) = delete;
+    TPageOp& operator=(const TPageOp&) = delete;
+    ~TPageOp() = default;
+
     std::variant<TStateOp, TPathOp, TRectsOp, TLinesOp, TPolygonOp, TEllipseOp, TPointsOp, TImageOp,
         TPixmapOp, TTiledPixmapOp, TTextOp>
         Op;
 };
+static_assert(std::is_nothrow_move_constructible_v<TPageOp>);
 
 // Collects what a QPainter draws on the page's device. The painter hands every primitive over
 // untransformed (all features are claimed), together with its state changes.

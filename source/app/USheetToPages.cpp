@@ -20,6 +20,7 @@
 #include "source/sheets/layout/ULayoutTemplateDynamic.h"
 #include "source/sheets/layout/ULayoutTemplates.h"
 
+#include <QHash>
 #include <QLineF>
 #include <QScopeGuard>
 
@@ -75,13 +76,22 @@ constexpr std::size_t DecodedAhead = 48;
 void DecodeItemsAhead(TSemioSheet& sheet, const std::vector<TOPSemioInfo>& infos, std::size_t first)
 {
     std::vector<TSymbolFileRequest> requests;
+    // Items that show the same semio alike ask for the same file: it is looked up once.
+    QHash<QString, std::optional<TSymbolFileRequest>> files;
     for (std::size_t i = first; i < std::min(infos.size(), first + DecodedAhead); ++i) {
         const std::unique_ptr<TSemioSheetItem> item = sheet.GetSemioSheetItem(infos[i].index);
         if (!item || IsUserSemioNr(item->nr))
             continue;
-        if (std::optional<TSymbolFileRequest> file = TSemioSheetRender::SymbolFileOf(
-                item->nr, item->GetExtraInfo(), item->ExtraInfoEx(), false, false))
-            requests.push_back(std::move(*file));
+        const QString extraInfo = item->GetExtraInfo();
+        const QString extraInfoEx = item->ExtraInfoEx();
+        const QString key = QString::number(item->nr) + u'\x1f' + extraInfo + u'\x1f' + extraInfoEx;
+        auto file = files.constFind(key);
+        if (file == files.cend())
+            file = files.insert(key,
+                TSemioSheetRender::SymbolFileOf(item->nr, extraInfo, extraInfoEx, false, false));
+        // Each item is handed its own decoded picture: the file is asked for once per item.
+        if (*file)
+            requests.push_back(**file);
     }
     DecodeSymbolFilesAhead(requests);
 }
@@ -142,11 +152,8 @@ std::vector<std::unique_ptr<TSheetBase>> LaidOutSheetToSemioPages(TSemioSheet& s
         meta.SetPrinterOrientation(orientation);
         meta.SetDisplayName(sheet.Title());
         meta.SetCustomCopyright(sheet.GetCustomCopyright());
-        // The page made here is not shown: its background goes into the page's picture, with no
-        // picture of its own for a screen.
-        meta.BeginUpdate();
-        helper.UpdateWorkspaceSize();
-        meta.EndUpdateUnpainted();
+        // The page made here is not shown: its background goes into the page's picture.
+        helper.UpdateWorkspaceSizeUnpainted();
         // The sheet's dashed cutting lines, behind the semios, as wide as printed.
         for (const TOPCuttingLine& cut : laidOut.CuttingLines) {
             auto& line = helper.Layers().Add<TDrawObjLine>();

@@ -692,11 +692,15 @@ void TSemioPage::CreatePreviewBitmap()
 {
     CheckFullLoad();
     FlushEditor(true);
-    const QImage picture = PrintPNG();
+    QImage picture = PrintPNG();
     // A picture handed in with its bytes has served its turn: the page keeps its bytes alone.
     FPrintPicture = QImage();
     if (picture.isNull())
         return;
+    // Smooth scaling works on premultiplied pixels: the picture, now held here alone, is turned
+    // in place instead of being copied first.
+    if (picture.format() == QImage::Format_ARGB32)
+        picture.convertTo(QImage::Format_ARGB32_Premultiplied);
     const QPoint size = ScaleSizeToFit(
         QPoint(PreviewSide, PreviewSide), QPoint(picture.width(), picture.height()));
     SetPreviewPng(picture.scaled(QSize(std::max(size.x(), 1), std::max(size.y(), 1)),

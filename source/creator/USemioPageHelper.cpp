@@ -104,7 +104,7 @@ bool TSemioPageHelper::LoadSemioPageIntoImage(TSemioPage& page, TStoreReadReport
                                   "developer about this problem. (%s)"),
                 { e.Message() }));
     }
-    UpdateWorkspaceSize();
+    UpdateWorkspaceSizeUnpainted();
     return read.Complete();
 }
 
@@ -235,6 +235,14 @@ void TSemioPageHelper::UpdateWorkspaceSize()
     meta.SetStoredControlBtns(
         std::vector<QPointF> { { 0, 0 }, { double(FWorkspaceSizeX), double(FWorkspaceSizeY) } });
     meta.RePaint();
+}
+
+void TSemioPageHelper::UpdateWorkspaceSizeUnpainted()
+{
+    TDrawObjectMetaData& meta = GetDrawObjectMetaData();
+    meta.BeginUpdate();
+    UpdateWorkspaceSize();
+    meta.EndUpdateUnpainted();
 }
 
 TBitmap32 TPagePrintPictures::Picture(int width, int height)
@@ -664,6 +672,8 @@ TDrawObjTextCopyright& TSemioPageHelper::AddPageLineAtLocation(TPageLine line,
     TDrawObjTextCopyright& object = line == TPageLine::plTitle
         ? FLayers.Add<TDrawObjTextTitle>()
         : FLayers.Add<TDrawObjTextCopyright>();
+    // Painted once, when it is set up.
+    object.BeginUpdate();
     TFontData face = font;
     // The letters are scaled into the box: the size only needs to be a valid one.
     face.Size = 12;
@@ -708,7 +718,7 @@ TDrawObjTextCopyright& TSemioPageHelper::AddPageLineAtLocation(TPageLine line,
                 -shift.x() * std::sin(radians) + shift.y() * std::cos(radians));
         const QSizeF size(std::max(1.0, longest), std::max(1.0, bottom - top));
         object.Position(QRectF(centre - QPointF(size.width(), size.height()) / 2, size), angle);
-        object.RePaint();
+        object.EndUpdate();
         return object;
     }
     const QRectF inkBox = printed.trimmed().isEmpty()
@@ -730,7 +740,7 @@ TDrawObjTextCopyright& TSemioPageHelper::AddPageLineAtLocation(TPageLine line,
     const double length = std::max(location.width(), room);
     object.Position(
         QRectF(centre.x() - length / 2, centre.y() - height / 2, length, height), angle);
-    object.RePaint();
+    object.EndUpdate();
     return object;
 }
 

@@ -140,6 +140,9 @@ public:
     void GetWorkspaceSize(int& width, int& height);
     // Computes the size, covers it with the meta data and gives the layers that page size.
     void UpdateWorkspaceSize();
+    // The same for a page that is not shown yet: the meta data's picture for a screen is painted
+    // when the page is first shown (a page printed or stored never needs one).
+    void UpdateWorkspaceSizeUnpainted();
 
     // The page on a new page of the document, centred, shrunk to fit (never enlarged), where
     // its picture at PagePrintPixelsPerInch (RenderAtScale) puts everything: each visible
@@ -264,9 +267,9 @@ public:
 [[nodiscard]] QRectF PagePictureTarget(QSize picture, const TPageDocument& document);
 
 // The zlib level of a page's stored picture (the list's preview of it): a page picture is mostly
-// one colour, which the default level packs nearly as small as the highest, several times
-// faster.
-inline constexpr int PagePictureCompression = 6;
+// one colour, which this level packs within a few per cent of the default level's size in
+// about half its time (the picture is packed on every save of the page).
+inline constexpr int PagePictureCompression = 4;
 // The page's picture as the page stores it: PNG with alpha at that level, packed on all cores
 // (a page is saved with its picture every time); empty when it cannot be written.
 [[nodiscard]] QByteArray PagePicturePng(const TBitmap32& picture);

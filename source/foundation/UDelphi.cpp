@@ -10,7 +10,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -44,8 +43,11 @@ struct TDecimal
 TDecimal ToDecimal18(double value)
 {
     TDecimal d;
+    // The digits of printf's "%.17e", written without going through the C library's formatting.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17e", value);
+    const std::to_chars_result written
+        = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, 17);
+    *written.ptr = '\0';
     const char* p = buf;
     if (*p == '-') {
         d.Negative = true;

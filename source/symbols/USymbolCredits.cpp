@@ -13,6 +13,9 @@ constexpr std::int32_t EmojiNr = -12;
 
 void TUsedSymbolSets::Add(std::int32_t nr)
 {
+    if (FAdded.contains(nr))
+        return;
+    FAdded.insert(nr);
     if (nr == EmojiNr) {
         FEmoji = true;
     } else if (nr == PhotoNr) {

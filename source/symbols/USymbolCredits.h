@@ -3,6 +3,7 @@
 // The credit line of what a sheet or a page shows: which libraries, symbol sets, user photos
 // and emoji its items come from. A sheet and a page of the same items credit them alike.
 
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -19,6 +20,8 @@ public:
     [[nodiscard]] QString Credits() const;
 
 private:
+    // The numbers seen: a page shows the same semio many times, and each is looked up once.
+    QSet<std::int32_t> FAdded;
     std::int32_t FSets = 0;
     bool FOpenMoji = false;
     bool FPhotos = false;

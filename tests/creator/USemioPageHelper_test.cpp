@@ -81,6 +81,10 @@ TEST(PageHelper, APagesObjectsGoThroughTheLayersUnchangedAndRenderAsItsPicture)
     ASSERT_TRUE(helper.LoadSemioPageIntoImage(page));
     EXPECT_EQ(helper.Layers().Count(), 3);
     EXPECT_EQ(QSize(helper.WorkspaceSizeX(), helper.WorkspaceSizeY()), QSize(1050, 1485));
+    // A page read to be printed or stored paints no picture of its background for a screen; it
+    // is painted when the page is first shown.
+    const TDrawObjectMetaData& meta = helper.GetDrawObjectMetaData();
+    EXPECT_TRUE(meta.Bitmap().Empty());
 
     TSemioPage written;
     helper.SaveSemioPageFromImage(written);
@@ -97,7 +101,13 @@ TEST(PageHelper, APagesObjectsGoThroughTheLayersUnchangedAndRenderAsItsPicture)
     EXPECT_EQ(stored.convertToFormat(QImage::Format_ARGB32),
         picture.convertToFormat(QImage::Format_ARGB32));
     written.CreatePreviewBitmap();
-    EXPECT_FALSE(written.PreviewPng().isNull());
+    // The list's preview is the picture smoothly scaled to it.
+    const QImage preview = written.PreviewPng();
+    ASSERT_FALSE(preview.isNull());
+    EXPECT_LT(preview.width(), picture.width());
+    EXPECT_EQ(preview.convertToFormat(QImage::Format_ARGB32),
+        picture.scaled(preview.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_ARGB32));
     EXPECT_EQ(written.PrintPNG().convertToFormat(QImage::Format_ARGB32),
         picture.convertToFormat(QImage::Format_ARGB32));
     // New bytes are read, not the picture handed in before.
@@ -109,6 +119,12 @@ TEST(PageHelper, APagesObjectsGoThroughTheLayersUnchangedAndRenderAsItsPicture)
     TPageDocument document;
     helper.Print(document, true);
     EXPECT_EQ(document.PageCount(), 1);
+
+    // Shown, the page's background is painted in the page's colour.
+    helper.Layers().SetViewport(0.5, QPoint());
+    helper.Layers().PrepareToPaint();
+    ASSERT_FALSE(meta.Bitmap().Empty());
+    EXPECT_EQ(meta.Bitmap().Image().pixel(10, 10), 0xFFFFFFFFu);
 }
 
 TEST(PageHelper, ADamagedDrawingKeepsWhatWasReadAndSaysSo)

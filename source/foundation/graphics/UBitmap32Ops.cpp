@@ -7,6 +7,7 @@
 #include "source/foundation/UDelphi.h"
 #include "source/foundation/UUtils.h"
 #include "source/foundation/graphics/UNameWrap.h"
+#include "source/foundation/graphics/URenderedPictureCache.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -554,6 +555,43 @@ TNameBandLines LayNameBandLines(const QRectF& band, const std::vector<QString>& 
     return laid;
 }
 
+// A name's lines laid out in a band of a size at (0, 0), each line's baseline start with its
+// text: the same in every band of that size, so a page that repeats its names lays each out
+// once while a rendering cache is in use.
+struct TLaidNameBand
+{
+    TNameBandLines Laid;
+    std::vector<TText32::TLine> Lines;
+};
+
+TLaidNameBand LaidNameBand(QSizeF band, const std::vector<QString>& lines, const TFontData& font,
+    double sizeScale, double angle, bool fromTop)
+{
+    const auto layOut = [&] {
+        TLaidNameBand laid {
+            LayNameBandLines(QRectF(QPointF(0, 0), band), lines, font, sizeScale, fromTop), {}
+        };
+        TText32 turned;
+        turned.SetAngle(angle);
+        laid.Lines = turned.Lines(laid.Laid.Room, laid.Laid.Text, laid.Laid.Outline,
+            TTextAlignH::aCenter, fromTop ? TTextAlignV::aTop : TTextAlignV::aBottom, false);
+        return laid;
+    };
+    TRenderedPictureCache* cache = TRenderedPictureCache::Current();
+    if (!cache)
+        return layOut();
+    TRenderedPictureKey key(u"name band lines");
+    key.Add(band.width()).Add(band.height()).Add(int(lines.size()));
+    for (const QString& line : lines)
+        key.Add(line);
+    key.Add(font.Name).Add(font.Size).Add(font.Style).Add(sizeScale).Add(angle).Add(fromTop);
+    if (const TLaidNameBand* kept = cache->FindLayout<TLaidNameBand>(key))
+        return *kept;
+    TLaidNameBand laid = layOut();
+    cache->KeepLayout(key, laid);
+    return laid;
+}
+
 } // namespace
 
 void DrawNameBandLines(TBitmap32& bitmap, const QRectF& band, const std::vector<QString>& lines,
@@ -578,25 +616,26 @@ TColor32 NameBandLinesColor(const TFontData& font)
 void DrawNameBandLinesText(QPainter& painter, const QRectF& band, const std::vector<QString>& lines,
     const TFontData& font, double sizeScale, double angle, bool fromTop)
 {
-    const TNameBandLines laid = LayNameBandLines(band, lines, font, sizeScale, fromTop);
     const TColor32 color = NameBandLinesColor(font);
-    if (laid.Text.isEmpty() || AlphaComponent(color) == 0)
+    if (AlphaComponent(color) == 0 || !std::isfinite(band.left()) || !std::isfinite(band.top()))
         return;
+    const TLaidNameBand laid = LaidNameBand(band.size(), lines, font, sizeScale, angle, fromTop);
+    if (laid.Laid.Text.isEmpty() || laid.Lines.empty())
+        return;
+    // Laid out in a band at (0, 0): moved to this one.
+    const QPointF shift = band.topLeft();
+    const QRectF room = laid.Laid.Room.translated(shift);
     TText32 turned;
     turned.SetAngle(angle);
-    const std::vector<TText32::TLine> placed = turned.Lines(laid.Room, laid.Text, laid.Outline,
-        TTextAlignH::aCenter, fromTop ? TTextAlignV::aTop : TTextAlignV::aBottom, false);
-    if (placed.empty())
-        return;
     painter.save();
     if (angle == 0)
-        painter.setClipRect(laid.Room, Qt::IntersectClip);
-    painter.setWorldTransform(turned.Turn(laid.Room), true);
+        painter.setClipRect(room, Qt::IntersectClip);
+    painter.setWorldTransform(turned.Turn(room), true);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QColor::fromRgba(Raw(color)));
-    painter.setFont(laid.Outline.Font());
-    for (const TText32::TLine& line : placed)
-        painter.drawText(line.Origin, line.Text);
+    painter.setFont(laid.Laid.Outline.Font());
+    for (const TText32::TLine& line : laid.Lines)
+        painter.drawText(line.Origin + shift, line.Text);
     painter.restore();
 }
 

@@ -125,3 +125,24 @@ int LargestFittingSize(int smallest, int largest, const std::function<bool(int)>
     }
     return good;
 }
+
+TWrappedName TWrappedNames::Wrap(const QString& font, const QString& text, int maxWidth,
+    int maxLines, const TTextWidthFn& width, TWrapBreaks breaks)
+{
+    // The font's name carries its length: no two lists of fields give the same key.
+    QString key = QString::number(font.size());
+    key += u':';
+    key += font;
+    key += QString::number(maxWidth);
+    key += u'\x1f';
+    key += QString::number(maxLines);
+    key += breaks == TWrapBreaks::BlanksOnly ? u'b' : u'h';
+    key += text;
+    if (const auto found = FWrapped.constFind(key); found != FWrapped.cend())
+        return *found;
+    if (FWrapped.size() >= MaxNames)
+        FWrapped.clear();
+    TWrappedName wrapped = WrapNameLines(text, maxWidth, maxLines, width, breaks);
+    FWrapped.insert(key, wrapped);
+    return wrapped;
+}

@@ -7,6 +7,7 @@
 // Text is measured through a function, so the same rules serve a painter's font and an outline
 // font alike.
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -38,6 +39,22 @@ enum class TWrapBreaks
 // the text's length times the log of a line's, so a very long name lays out promptly.
 [[nodiscard]] TWrappedName WrapNameLines(const QString& text, int maxWidth, int maxLines,
     const TTextWidthFn& width, TWrapBreaks breaks = TWrapBreaks::BlanksAndHyphens);
+
+// Names wrapped for one layout, remembered by their font, room and text: a sheet that shows the
+// same semio many times lays each of its names out once at each size it tries.
+class TWrappedNames
+{
+public:
+    // WrapNameLines of text; font names the font and device that width measures with (a font's
+    // key and resolution), and width is called only for a name not wrapped before.
+    [[nodiscard]] TWrappedName Wrap(const QString& font, const QString& text, int maxWidth,
+        int maxLines, const TTextWidthFn& width, TWrapBreaks breaks);
+
+private:
+    // A layout rarely sees more; past this many the memory starts again.
+    static constexpr qsizetype MaxNames = 20000;
+    QHash<QString, TWrappedName> FWrapped;
+};
 
 // The largest size from smallest to largest at which fits(size) holds, found by halving; fits
 // must hold at every size below one at which it holds. smallest when no size fits (and when

@@ -16,6 +16,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <any>
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -61,10 +63,30 @@ public:
     // kept too: a description that renders nothing renders nothing again.
     void Keep(const TRenderedPictureKey& key, const TBitmap32& picture);
 
+    // Other results of a rendering kept beside its pictures (a name's lines laid out in its
+    // band), under keys of their own kind; nullptr when there is none of type T. At most
+    // MaxLayouts are kept: past that they are all forgotten and kept anew.
+    template <class T> [[nodiscard]] const T* FindLayout(const TRenderedPictureKey& key)
+    {
+        const auto found = FLayouts.find(key.Bytes());
+        const T* layout = found == FLayouts.end() ? nullptr : std::any_cast<T>(&found->second);
+        FLayoutHits += layout ? 1 : 0;
+        return layout;
+    }
+    template <class T> void KeepLayout(const TRenderedPictureKey& key, T layout)
+    {
+        if (FLayouts.size() >= MaxLayouts)
+            FLayouts.clear();
+        FLayouts.insert_or_assign(key.Bytes(), std::any(std::move(layout)));
+    }
+    static constexpr std::size_t MaxLayouts = 20000;
+
     // Pictures kept, and finds answered from the cache.
     [[nodiscard]] int Kept() const { return FKept; }
     [[nodiscard]] int Hits() const { return FHits; }
     [[nodiscard]] qsizetype Bytes() const { return FBytes; }
+    // Finds of other results answered from the cache.
+    [[nodiscard]] int LayoutHits() const { return FLayoutHits; }
 
     // The cache in use on this thread (nullptr: none).
     [[nodiscard]] static TRenderedPictureCache* Current();
@@ -83,9 +105,11 @@ private:
     qsizetype FBytes = 0;
     int FKept = 0;
     int FHits = 0;
+    int FLayoutHits = 0;
     // Most recently used first.
     std::list<TEntry> FEntries;
     std::unordered_map<QByteArray, std::list<TEntry>::iterator> FIndex;
+    std::unordered_map<QByteArray, std::any> FLayouts;
 
     friend class TUseRenderedPictureCache;
 };

@@ -17,9 +17,9 @@
 #include "source/drawing/UExtFonts.h"
 #include "source/symbols/USemios.h"
 
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHash>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QTransform>
 
@@ -348,7 +348,7 @@ void TSemioSheetOutput::GetRowItems(TSemioSheetItems& rowItems, int maxItems, in
             rowItems.Add(std::move(item));
         } else if (const int known = TSemios::IndexOfId(semios, item->nr); known >= 0) {
             TSemio& semio = semios->GetSemio(known);
-            if (QFileInfo::exists(semio.FullFileName())) {
+            if (semio.FileExists()) {
                 ++taken;
                 rowItems.Add(std::move(item));
             }
@@ -1150,9 +1150,14 @@ void TSemioSheetOutput::DrawItemName(
 TWrappedName TSemioSheetOutput::WrapName(
     QPainter& canvas, const QString& text, int maxWidth, int maxLines, TWrapBreaks breaks)
 {
+    // The canvas measures its font at its device's resolution.
+    const QPaintDevice* device = canvas.device();
+    const QString font = canvas.font().key() + u'@'
+        + QString::number(device ? device->logicalDpiX() : 0) + u'x'
+        + QString::number(device ? device->logicalDpiY() : 0);
     const QFontMetrics metrics = canvas.fontMetrics();
-    return WrapNameLines(
-        text, maxWidth, maxLines,
+    return FWrappedNames.Wrap(
+        font, text, maxWidth, maxLines,
         [&metrics](const QString& piece) { return metrics.horizontalAdvance(piece); }, breaks);
 }
 

@@ -440,16 +440,15 @@ private:
     // Names inside the picture (or none).
     void DrawItemName(QPainter& canvas, const TSemioSheetItem& item, QRect rect, int borderWidth);
     // A name cut into lines of maxWidth at the canvas's font, at most maxLines of them.
-    [[nodiscard]] static TWrappedName WrapName(QPainter& canvas, const QString& text, int maxWidth,
+    [[nodiscard]] TWrappedName WrapName(QPainter& canvas, const QString& text, int maxWidth,
         int maxLines, TWrapBreaks breaks = TWrapBreaks::BlanksAndHyphens);
     // The name wrapped at the largest size below size (setSize sets the canvas's font to a
     // size) at which it is whole in the lines linesAt(line height) allows. When no size makes
     // it whole: at size 1, as many of its lines as that allows, a word wider than maxWidth cut
     // inside itself, so that nothing runs out of its room. A size of 1 or less (a font given in
     // pixels) keeps the canvas's font.
-    [[nodiscard]] static TWrappedName ShrinkName(QPainter& canvas, const QString& text,
-        int maxWidth, int size, const std::function<void(int)>& setSize,
-        const std::function<int(int)>& linesAt);
+    [[nodiscard]] TWrappedName ShrinkName(QPainter& canvas, const QString& text, int maxWidth,
+        int size, const std::function<void(int)>& setSize, const std::function<int(int)>& linesAt);
 
     TSemioSheet& FSemioSheet;
     bool FForPreview;
@@ -463,4 +462,7 @@ private:
     int FNameLines = 0;
     TFontData FNameFont;
     std::unique_ptr<TItemPictures> FItemPictures;
+    // The names and credits this output has wrapped: sizes are tried for each, and sheets
+    // repeat their names.
+    TWrappedNames FWrappedNames;
 };

@@ -1,4 +1,5 @@
 #include "source/foundation/graphics/UBitmap32Ops.h"
+#include "source/foundation/graphics/URenderedPictureCache.h"
 
 #include "source/foundation/UUtils.h"
 
@@ -562,5 +563,55 @@ TEST(NameBands, ANameIsDrawnInTheLinesGivenAtItsSize)
         const QRectF band(300 - widest / 2, 100, widest, metrics.height() * c.Lines.size());
         DrawNameBandLines(picture, band, c.Lines, font, 1);
         EXPECT_EQ(InkLinesBelow(picture, 90), int(c.Lines.size()));
+    }
+}
+
+// A page repeats its names: in bands of one size a name is laid out once while a rendering cache
+// is in use, and it draws exactly as it draws alone wherever its band stands, upright or
+// turned, from the top or the bottom. A band of another size is laid out for its own size.
+TEST(NameBands, ANameDrawsAlikeInEveryBandOfItsSizeWithOrWithoutARenderingCache)
+{
+    struct TCase
+    {
+        std::vector<QString> Lines;
+        double Angle;
+        bool FromTop;
+    };
+    const TCase cases[] = {
+        { { u"apple"_s }, 0, false },
+        { { u"brush your"_s, u"teeth"_s }, 0, true },
+        { { u"man in business"_s, u"suit"_s, u"levitating"_s }, 90, false },
+        { { u"Monday happy"_s }, 270, true },
+    };
+    TFontData font;
+    font.Name = u"DejaVu Sans"_s;
+    font.Size = 12;
+    const QSizeF wide(120.5, 60.25);
+    const QSizeF narrow(70, 60.25);
+    // Bands at whole-pixel distances from the first: the same pixels, moved.
+    const QPointF first(60.25, 70.5);
+    const QPoint moves[] = { { 0, 0 }, { 260, 0 }, { 0, 210 }, { 260, 210 } };
+    const auto drawn = [&](const TCase& c, QPoint move, QSizeF band) {
+        TBitmap32 picture(700, 500, clWhite32);
+        DrawNameBandLines(
+            picture, QRectF(first + move, band), c.Lines, font, 1.25, c.Angle, c.FromTop);
+        return picture.Image().copy(QRect(move, QSize(250, 200)));
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Lines.front().toStdString() + " at " + std::to_string(int(c.Angle)));
+        const QImage alone = drawn(c, moves[0], wide);
+        const QImage narrowAlone = drawn(c, moves[0], narrow);
+        QImage white(alone.size(), alone.format());
+        white.fill(Qt::white);
+        ASSERT_NE(alone, white) << "nothing was drawn";
+        EXPECT_NE(narrowAlone, alone);
+        for (const QPoint move : moves)
+            EXPECT_EQ(drawn(c, move, wide), alone) << "moved " << move.x() << ", " << move.y();
+        const TUseRenderedPictureCache rendered;
+        for (const QPoint move : moves)
+            EXPECT_EQ(drawn(c, move, wide), alone)
+                << "cached, moved " << move.x() << ", " << move.y();
+        EXPECT_EQ(rendered.Cache().LayoutHits(), int(std::size(moves)) - 1);
+        EXPECT_EQ(drawn(c, moves[3], narrow), narrowAlone);
     }
 }

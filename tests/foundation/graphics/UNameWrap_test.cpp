@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Ten units a character: easy to reason about, like a monospaced font.
@@ -107,6 +109,64 @@ TEST(NameWrapLongNames, ATenThousandCharacterNameIsMeasuredInLittleMoreThanItsLe
         // Every letter is on a line, in its order.
         EXPECT_EQ(joined.remove(u' '), QString(name).remove(u' '));
     }
+}
+
+// A layout that sees a name again in the same font and room takes it as wrapped before; any
+// difference (font, room, lines, breaks, text) wraps it anew, and each answer is the rules' own.
+TEST(WrappedNames, ANameSeenAgainInItsFontAndRoomIsNotMeasuredAgain)
+{
+    // Twelve units a character: another font than Monospaced.
+    const auto wider = [](const QString& text) { return int(text.size()) * 12; };
+    struct TCase
+    {
+        QString Font;
+        TTextWidthFn Width;
+        const char* Text;
+        int MaxWidth;
+        int MaxLines;
+        TWrapBreaks Breaks;
+    };
+    const TCase cases[] = {
+        { u"A"_s, Monospaced, "brush your teeth", 60, 0, TWrapBreaks::BlanksAndHyphens },
+        { u"B"_s, wider, "brush your teeth", 60, 0, TWrapBreaks::BlanksAndHyphens },
+        { u"A"_s, Monospaced, "brush your teeth", 110, 0, TWrapBreaks::BlanksAndHyphens },
+        { u"A"_s, Monospaced, "brush your teeth", 60, 1, TWrapBreaks::BlanksAndHyphens },
+        { u"A"_s, Monospaced, "well-known", 60, 0, TWrapBreaks::BlanksAndHyphens },
+        { u"A"_s, Monospaced, "well-known", 60, 0, TWrapBreaks::BlanksOnly },
+        { u"A"_s, Monospaced, "brush your teeth ", 60, 0, TWrapBreaks::BlanksAndHyphens },
+        { u"A1"_s, Monospaced,
+            "0\x1f"
+            "brush",
+            60, 0, TWrapBreaks::BlanksAndHyphens },
+        { u"A"_s, Monospaced,
+            "10\x1f"
+            "brush",
+            60, 0, TWrapBreaks::BlanksAndHyphens },
+    };
+    TWrappedNames names;
+    for (int round = 0; round < 2; ++round)
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.Font.toStdString() + " " + c.Text + " in " + std::to_string(c.MaxWidth)
+                + " round " + std::to_string(round));
+            const QString text = QString::fromLatin1(c.Text);
+            int measured = 0;
+            const TWrappedName wrapped = names.Wrap(
+                c.Font, text, c.MaxWidth, c.MaxLines,
+                [&](const QString& piece) {
+                    ++measured;
+                    return c.Width(piece);
+                },
+                c.Breaks);
+            const TWrappedName expected
+                = WrapNameLines(text, c.MaxWidth, c.MaxLines, c.Width, c.Breaks);
+            EXPECT_EQ(wrapped.Lines, expected.Lines);
+            EXPECT_EQ(wrapped.Widths, expected.Widths);
+            EXPECT_EQ(wrapped.Whole, expected.Whole);
+            if (round == 0)
+                EXPECT_GT(measured, 0);
+            else
+                EXPECT_EQ(measured, 0);
+        }
 }
 
 TEST(LargestFittingSize, FindsTheLargestSizeByHalving)
