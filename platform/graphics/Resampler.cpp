@@ -478,6 +478,16 @@ std::uint32_t BlendPixelOver(std::uint32_t dst, std::uint32_t src) noexcept
     if (sa == 0)
         return dst;
     const std::uint32_t da = dst >> 24;
+    if (da == 255) {
+        // Onto an opaque pixel (a page): each channel is the weighted mean, rounded; the same
+        // as the general rule below, with its divisor known.
+        const auto channel = [&](int shift) {
+            const std::uint32_t s = (src >> shift) & 0xFF;
+            const std::uint32_t d = (dst >> shift) & 0xFF;
+            return (s * sa + d * (255 - sa) + 127) / 255;
+        };
+        return 0xFF000000u | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+    }
     // Result alpha and colour of non-premultiplied "over", in integers scaled by 255*255.
     const std::uint32_t dw = da * (255 - sa); // destination weight * 255
     const std::uint32_t outA255 = sa * 255 + dw; // result alpha * 255

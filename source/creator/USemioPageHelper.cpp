@@ -672,7 +672,8 @@ TDrawObjTextCopyright& TSemioPageHelper::AddPageLineAtLocation(TPageLine line,
     TDrawObjTextCopyright& object = line == TPageLine::plTitle
         ? FLayers.Add<TDrawObjTextTitle>()
         : FLayers.Add<TDrawObjTextCopyright>();
-    // Painted once, when it is set up.
+    // Painted when it is first shown: a page made to be printed or stored never needs its
+    // picture for a screen.
     object.BeginUpdate();
     TFontData face = font;
     // The letters are scaled into the box: the size only needs to be a valid one.
@@ -718,7 +719,7 @@ TDrawObjTextCopyright& TSemioPageHelper::AddPageLineAtLocation(TPageLine line,
                 -shift.x() * std::sin(radians) + shift.y() * std::cos(radians));
         const QSizeF size(std::max(1.0, longest), std::max(1.0, bottom - top));
         object.Position(QRectF(centre - QPointF(size.width(), size.height()) / 2, size), angle);
-        object.EndUpdate();
+        object.EndUpdateUnpainted();
         return object;
     }
     const QRectF inkBox = printed.trimmed().isEmpty()
@@ -740,7 +741,7 @@ TDrawObjTextCopyright& TSemioPageHelper::AddPageLineAtLocation(TPageLine line,
     const double length = std::max(location.width(), room);
     object.Position(
         QRectF(centre.x() - length / 2, centre.y() - height / 2, length, height), angle);
-    object.EndUpdate();
+    object.EndUpdateUnpainted();
     return object;
 }
 
@@ -764,9 +765,11 @@ std::vector<TDrawObjTextCopyright*> TSemioPageHelper::AddPrintedCredit(const TOP
             RecordedLineBox(place(block.Location), page.CopyrightFont, unitsToWorkspace,
                 int(block.Lines.size())),
             block.Angle, page.CopyrightFont, block.Lines, block.Alignment);
+        object.BeginUpdate();
         object.SetPrintedWordsBefore(before);
         object.SetPrintedFrom(page.CopyrightText);
         object.SetPrintedNotice(page.CopyrightNotice);
+        object.EndUpdateUnpainted();
         for (const QString& line : block.Lines)
             before += int(line.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts).size());
         objects.push_back(&object);

@@ -237,6 +237,27 @@ TEST(Resampler, BlendOverFollowsTheAlphaOfBoth)
     EXPECT_NEAR(double((mix >> 16) & 0xFF), 127.0, 1.0);
 }
 
+// Onto an opaque pixel every channel is the mean of both weighted by the source's alpha,
+// rounded to the nearest level, for every alpha and level.
+TEST(Resampler, BlendOverAnOpaquePixelIsTheRoundedWeightedMean)
+{
+    int wrong = 0;
+    for (std::uint32_t sa = 0; sa < 256; ++sa)
+        for (std::uint32_t s = 0; s < 256; s += 3)
+            for (std::uint32_t d = 0; d < 256; d += 5) {
+                const std::uint32_t src = (sa << 24) | (s << 16) | (d << 8) | 255u;
+                const std::uint32_t dst = 0xFF000000u | (d << 16) | (s << 8) | 0u;
+                const std::uint32_t out = BlendPixelOver(dst, src);
+                const auto mean = [sa](std::uint32_t a, std::uint32_t b) {
+                    return std::uint32_t(std::lround((a * sa + b * (255.0 - sa)) / 255.0));
+                };
+                const std::uint32_t expected
+                    = 0xFF000000u | (mean(s, d) << 16) | (mean(d, s) << 8) | mean(255, 0);
+                wrong += out != expected ? 1 : 0;
+            }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(Resampler, StretchedDrawUsesTheBitmapsResampler)
 {
     TBitmap32 src(2, 2, clBlack32);
