@@ -65,14 +65,20 @@ template <typename Predict>
 std::uint64_t Filtered(const std::uint8_t* row, const std::uint8_t* above, qsizetype bytes, int bpp,
     std::uint8_t* out, Predict predict)
 {
+    const auto signedSize
+        = [](std::uint8_t value) -> std::uint32_t { return value < 128 ? value : 256 - value; };
     std::uint64_t sum = 0;
-    for (qsizetype i = 0; i < bytes; ++i) {
-        const int a = i >= bpp ? row[i - bpp] : 0;
-        const int b = above[i];
-        const int c = i >= bpp ? above[i - bpp] : 0;
-        const auto value = std::uint8_t(row[i] - predict(a, b, c));
+    // The first pixel has nothing before it; the loop over the others has no test in it.
+    const qsizetype first = std::min<qsizetype>(bpp, bytes);
+    for (qsizetype i = 0; i < first; ++i) {
+        const auto value = std::uint8_t(row[i] - predict(0, above[i], 0));
         out[i] = value;
-        sum += value < 128 ? value : 256 - value;
+        sum += signedSize(value);
+    }
+    for (qsizetype i = first; i < bytes; ++i) {
+        const auto value = std::uint8_t(row[i] - predict(row[i - bpp], above[i], above[i - bpp]));
+        out[i] = value;
+        sum += signedSize(value);
     }
     return sum;
 }
@@ -83,6 +89,15 @@ std::uint64_t Filtered(const std::uint8_t* row, const std::uint8_t* above, qsize
 void FilterRow(const std::uint8_t* row, const std::uint8_t* above, qsizetype bytes, int bpp,
     std::array<std::vector<std::uint8_t>, 5>& candidates, std::uint8_t* out)
 {
+    if (std::equal(row, row + bytes, above)) {
+        // A row like the one above (a page's blank rows): Up leaves nothing but zeros, the
+        // smallest sum there is. Only a row of zeros has that sum unfiltered, and None comes
+        // first: the same choice as the sums below.
+        const bool zeros = std::all_of(row, row + bytes, [](std::uint8_t v) { return v == 0; });
+        out[0] = zeros ? 0 : 2;
+        std::fill_n(out + 1, bytes, std::uint8_t(0));
+        return;
+    }
     const std::array<std::uint64_t, 5> cost {
         Filtered(row, above, bytes, bpp, candidates[0].data(), [](int, int, int) { return 0; }),
         Filtered(row, above, bytes, bpp, candidates[1].data(), [](int a, int, int) { return a; }),

@@ -36,6 +36,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 #include <map>
@@ -179,10 +180,27 @@ QByteArray TSemioPageHelper::GetAsPNG()
     return PagePicturePng(RenderAtScale(1));
 }
 
+namespace {
+
+bool Opaque(const TBitmap32& picture)
+{
+    for (int y = 0; y < picture.Height(); ++y) {
+        const std::uint32_t* row = picture.ScanLine(y);
+        if (!std::all_of(
+                row, row + picture.Width(), [](std::uint32_t p) { return p >= 0xFF000000u; }))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QByteArray PagePicturePng(const TBitmap32& picture)
 {
     try {
-        return EncodePngInStrips(picture, true, PagePictureCompression);
+        // A page covers its paper: without an alpha channel there is a quarter less to pack and
+        // to keep. A picture that lets something show through keeps its alpha.
+        return EncodePngInStrips(picture, !Opaque(picture), PagePictureCompression);
     } catch (const Exception&) {
         return {};
     }

@@ -270,8 +270,9 @@ public:
 // one colour, which this level packs within a few per cent of the default level's size in
 // about half its time (the picture is packed on every save of the page).
 inline constexpr int PagePictureCompression = 4;
-// The page's picture as the page stores it: PNG with alpha at that level, packed on all cores
-// (a page is saved with its picture every time); empty when it cannot be written.
+// The page's picture as the page stores it: PNG at that level, packed on all cores (a page is
+// saved with its picture every time), with alpha unless every pixel is opaque; empty when it
+// cannot be written.
 [[nodiscard]] QByteArray PagePicturePng(const TBitmap32& picture);
 
 // Printed pages are drawn at this resolution, with at most this many pixels per page.

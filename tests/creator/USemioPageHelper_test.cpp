@@ -11,6 +11,8 @@
 
 #include <QImage>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -125,6 +127,46 @@ TEST(PageHelper, APagesObjectsGoThroughTheLayersUnchangedAndRenderAsItsPicture)
     helper.Layers().PrepareToPaint();
     ASSERT_FALSE(meta.Bitmap().Empty());
     EXPECT_EQ(meta.Bitmap().Image().pixel(10, 10), 0xFFFFFFFFu);
+}
+
+// A page's stored picture reads back pixel for pixel; an opaque page is kept without an alpha
+// channel, one that lets anything show through keeps it.
+TEST(PageHelper, APagesPictureIsStoredAsItIsDrawnWithAlphaOnlyWhereItShowsThrough)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(TBitmap32&)> Draw;
+        bool Alpha;
+    };
+    const TCase cases[] = {
+        { "a white page", [](TBitmap32&) {}, false },
+        { "a page with pictures",
+            [](TBitmap32& page) {
+                page.FillRect(QRect(10, 20, 300, 40), clRed32);
+                page.FillRect(QRect(500, 900, 40, 300), TColor32 { 0xFF1E90FFu });
+            },
+            false },
+        { "one see-through pixel",
+            [](TBitmap32& page) { page.SetPixel(1049, 1484, clTransparentWhite32); }, true },
+        { "a half see-through band",
+            [](TBitmap32& page) {
+                page.FillRect(QRect(0, 700, 1050, 10), TColor32 { 0x80FF0000u });
+            },
+            true },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBitmap32 page(1050, 1485, clWhite32);
+        c.Draw(page);
+        const QByteArray png = PagePicturePng(page);
+        ASSERT_GT(png.size(), 26);
+        // The header's colour type: 2 for RGB, 6 for RGB with alpha.
+        EXPECT_EQ(int(png.at(25)), c.Alpha ? 6 : 2);
+        const QImage read = QImage::fromData(png, "PNG");
+        ASSERT_EQ(read.size(), page.Size());
+        EXPECT_EQ(read.convertToFormat(QImage::Format_ARGB32), page.Image());
+    }
 }
 
 TEST(PageHelper, ADamagedDrawingKeepsWhatWasReadAndSaysSo)

@@ -73,6 +73,29 @@ TEST(PngStrips, APictureWrittenInStripsReadsBackPixelForPixel)
     }
 }
 
+// A page is mostly rows like the ones above them: see-through rows of zeros, white rows, and
+// rows repeated under a picture. They read back as they were, first row and strip edges too.
+TEST(PngStrips, RowsLikeTheRowsAboveReadBackAsTheyWere)
+{
+    TBitmap32 page = Busy(1050, 1485);
+    page.FillRect(QRect(0, 0, 1050, 200), Color32FromRaw(0x00000000u));
+    page.FillRect(QRect(0, 200, 1050, 300), Color32FromRaw(0xFFFFFFFFu));
+    page.FillRect(QRect(0, 900, 1050, 400), Color32FromRaw(0x80FF0000u));
+    page.FillRect(QRect(100, 900, 50, 400), Color32FromRaw(0x00000000u));
+    for (const bool alpha : { true, false }) {
+        SCOPED_TRACE(alpha ? "RGBA" : "RGB");
+        const TDecodedImage decoded = DecodeRasterImage(EncodePngInStrips(page, alpha, 4), "png");
+        ASSERT_EQ(decoded.Bitmap.Size(), page.Size());
+        int wrong = 0;
+        for (int y = 0; y < page.Height(); ++y)
+            for (int x = 0; x < page.Width(); ++x) {
+                const std::uint32_t p = Raw(page.Pixel(x, y));
+                wrong += Raw(decoded.Bitmap.Pixel(x, y)) != (alpha ? p : p | 0xFF000000u);
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // Strips cost little: the page's picture packs about as small as one stream packs it.
 TEST(PngStrips, StripsPackAboutAsSmallAsOneStream)
 {
