@@ -4,12 +4,6 @@
 
 #include <QHash>
 
-namespace {
-
-thread_local TResampleCache* CurrentCache = nullptr;
-
-} // namespace
-
 TResampleCache::TResampleCache(qsizetype maxBytes)
     : FMaxBytes(maxBytes)
 { }
@@ -86,24 +80,5 @@ void TResampleCache::Trim()
 
 TResampleCache* TResampleCache::Current()
 {
-    return CurrentCache;
-}
-
-TUseResampleCache::TUseResampleCache()
-    : FOwn(CurrentCache ? nullptr : std::make_unique<TResampleCache>())
-    , FPrevious(CurrentCache)
-{
-    if (FOwn)
-        CurrentCache = FOwn.get();
-}
-
-TUseResampleCache::TUseResampleCache(TResampleCache& cache)
-    : FPrevious(CurrentCache)
-{
-    CurrentCache = &cache;
-}
-
-TUseResampleCache::~TUseResampleCache()
-{
-    CurrentCache = FPrevious;
+    return TThreadScope<TResampleCache>::Current();
 }

@@ -7,6 +7,7 @@
 // once it has been drawn a second time. The cache holds at most MaxBytes of pictures; the
 // least recently used go first.
 
+#include "platform/base/ThreadScope.h"
 #include "platform/graphics/Bitmap32.h"
 
 #include <QRect>
@@ -92,16 +93,8 @@ private:
 
 // While it lives, DrawTo on this thread goes through a cache: the one given, or without one
 // the cache in use already, else a cache of its own.
-class TUseResampleCache
+class TUseResampleCache : public TThreadScope<TResampleCache>
 {
 public:
-    TUseResampleCache();
-    explicit TUseResampleCache(TResampleCache& cache);
-    ~TUseResampleCache();
-    TUseResampleCache(const TUseResampleCache&) = delete;
-    TUseResampleCache& operator=(const TUseResampleCache&) = delete;
-
-private:
-    std::unique_ptr<TResampleCache> FOwn;
-    TResampleCache* FPrevious;
+    using TThreadScope::TThreadScope;
 };

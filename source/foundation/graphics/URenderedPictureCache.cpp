@@ -2,12 +2,6 @@
 
 #include <cstring>
 
-namespace {
-
-thread_local TRenderedPictureCache* CurrentCache = nullptr;
-
-} // namespace
-
 // ---- TRenderedPictureKey ----------------------------------------------------------------------
 
 TRenderedPictureKey::TRenderedPictureKey(QStringView kind)
@@ -94,20 +88,5 @@ void TRenderedPictureCache::Trim()
 
 TRenderedPictureCache* TRenderedPictureCache::Current()
 {
-    return CurrentCache;
-}
-
-// ---- TUseRenderedPictureCache -----------------------------------------------------------------
-
-TUseRenderedPictureCache::TUseRenderedPictureCache()
-    : FOwn(CurrentCache ? nullptr : std::make_unique<TRenderedPictureCache>())
-    , FPrevious(CurrentCache)
-{
-    if (FOwn)
-        CurrentCache = FOwn.get();
-}
-
-TUseRenderedPictureCache::~TUseRenderedPictureCache()
-{
-    CurrentCache = FPrevious;
+    return TThreadScope<TRenderedPictureCache>::Current();
 }

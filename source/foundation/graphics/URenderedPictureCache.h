@@ -11,6 +11,7 @@
 // reads beyond its inputs (the symbol library's files) stays as it is while one run lasts. The
 // cache keeps at most MaxBytes of pictures; the least recently used go first.
 
+#include "platform/base/ThreadScope.h"
 #include "platform/graphics/Bitmap32.h"
 
 #include <QByteArray>
@@ -110,23 +111,14 @@ private:
     std::list<TEntry> FEntries;
     std::unordered_map<QByteArray, std::list<TEntry>::iterator> FIndex;
     std::unordered_map<QByteArray, std::any> FLayouts;
-
-    friend class TUseRenderedPictureCache;
 };
 
 // While it lives, pictures rendered on this thread go through the cache in use already, or
 // without one through a cache of its own.
-class TUseRenderedPictureCache
+class TUseRenderedPictureCache : public TThreadScope<TRenderedPictureCache>
 {
 public:
-    TUseRenderedPictureCache();
-    ~TUseRenderedPictureCache();
-    TUseRenderedPictureCache(const TUseRenderedPictureCache&) = delete;
-    TUseRenderedPictureCache& operator=(const TUseRenderedPictureCache&) = delete;
+    TUseRenderedPictureCache() = default;
 
-    [[nodiscard]] TRenderedPictureCache& Cache() const { return *TRenderedPictureCache::Current(); }
-
-private:
-    std::unique_ptr<TRenderedPictureCache> FOwn;
-    TRenderedPictureCache* FPrevious;
+    [[nodiscard]] TRenderedPictureCache& Cache() const { return Object(); }
 };

@@ -7,8 +7,6 @@
 
 namespace {
 
-thread_local TSymbolFileCache* CurrentCache = nullptr;
-
 qint64 Nanoseconds(const timespec& time)
 {
     return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
@@ -79,24 +77,5 @@ void TSymbolFileCache::Trim()
 
 TSymbolFileCache* TSymbolFileCache::Current()
 {
-    return CurrentCache;
-}
-
-TUseSymbolFileCache::TUseSymbolFileCache()
-    : FOwn(CurrentCache ? nullptr : std::make_unique<TSymbolFileCache>())
-    , FPrevious(CurrentCache)
-{
-    if (FOwn)
-        CurrentCache = FOwn.get();
-}
-
-TUseSymbolFileCache::TUseSymbolFileCache(TSymbolFileCache& cache)
-    : FPrevious(CurrentCache)
-{
-    CurrentCache = &cache;
-}
-
-TUseSymbolFileCache::~TUseSymbolFileCache()
-{
-    CurrentCache = FPrevious;
+    return TThreadScope<TSymbolFileCache>::Current();
 }

@@ -9,6 +9,7 @@
 // one for all its pages, so that an item printed on many pages (the semios of bingo cards) is
 // decoded once. The cache holds at most MaxBytes of pictures; the least recently used go first.
 
+#include "platform/base/ThreadScope.h"
 #include "platform/graphics/Bitmap32.h"
 
 #include <QString>
@@ -87,24 +88,14 @@ private:
     // Most recently used first.
     std::list<TEntry> FEntries;
     std::unordered_map<TKey, std::list<TEntry>::iterator, TKeyHash> FIndex;
-
-    friend class TUseSymbolFileCache;
 };
 
 // While it lives, symbol files loaded on this thread go through the cache: the one given, or
 // without one the cache in use already, else a cache of its own.
-class TUseSymbolFileCache
+class TUseSymbolFileCache : public TThreadScope<TSymbolFileCache>
 {
 public:
-    TUseSymbolFileCache();
-    explicit TUseSymbolFileCache(TSymbolFileCache& cache);
-    ~TUseSymbolFileCache();
-    TUseSymbolFileCache(const TUseSymbolFileCache&) = delete;
-    TUseSymbolFileCache& operator=(const TUseSymbolFileCache&) = delete;
+    using TThreadScope::TThreadScope;
 
-    [[nodiscard]] TSymbolFileCache& Cache() const { return *TSymbolFileCache::Current(); }
-
-private:
-    std::unique_ptr<TSymbolFileCache> FOwn;
-    TSymbolFileCache* FPrevious;
+    [[nodiscard]] TSymbolFileCache& Cache() const { return Object(); }
 };
